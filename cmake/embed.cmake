@@ -1,0 +1,10 @@
+# Writes OUT: a C++ file that holds every file of FILES (paths relative to ROOT) as text.
+set(body "#include \"platform/db/assets.h\"\n#include <QHash>\nnamespace quorin {\nnamespace {\nconst QHash<QString, const char*>& table() {\n  static const QHash<QString, const char*> t = {\n")
+foreach(f ${FILES})
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  file(READ ${f} content HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${content}")
+  string(APPEND body "    {QStringLiteral(\"${rel}\"), \"${escaped}\"},\n")
+endforeach()
+string(APPEND body "  };\n  return t;\n}\n}  // namespace\n\nQString assetText(const QString& name) {\n  auto it = table().find(name);\n  return it == table().end() ? QString() : QString::fromUtf8(it.value());\n}\n\nQStringList assetNames(const QString& folder) {\n  QStringList out;\n  for (auto it = table().begin(); it != table().end(); ++it)\n    if (it.key().startsWith(folder)) out << it.key();\n  out.sort();\n  return out;\n}\n}  // namespace quorin\n")
+file(WRITE ${OUT} "${body}")

@@ -1,0 +1,97 @@
+# Helpers that keep the top-level CMakeLists short: every folder of src/ is one library made
+# of all the sources it holds, so adding a file needs no edit here.
+
+function(quorin_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(quorin_library name dir)
+  quorin_sources(srcs ${dir})
+  list(FILTER srcs EXCLUDE REGEX ".*/main\\.cpp$")
+  if(NOT srcs)
+    file(WRITE ${CMAKE_BINARY_DIR}/empty_${name}.cpp "")
+    set(srcs ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+function(quorin_executable name dir)
+  quorin_sources(srcs ${dir})
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
+
+# The app is a library (so tests can drive its windows) plus a main.cpp.
+function(quorin_app name dir)
+  quorin_sources(srcs ${dir})
+  set(main_src ${srcs})
+  list(FILTER main_src INCLUDE REGEX ".*/main\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX ".*/main\\.cpp$")
+  if(NOT srcs)
+    file(WRITE ${CMAKE_BINARY_DIR}/empty_app.cpp "")
+    set(srcs ${CMAKE_BINARY_DIR}/empty_app.cpp)
+  endif()
+  add_library(quorin_app_lib STATIC ${srcs})
+  target_include_directories(quorin_app_lib PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(quorin_app_lib PUBLIC ${ARGN})
+  target_compile_definitions(quorin_app_lib PRIVATE QUORIN_VERSION="${PROJECT_VERSION}")
+  if(main_src)
+    add_executable(${name} ${main_src})
+    target_link_libraries(${name} PRIVATE quorin_app_lib)
+  endif()
+endfunction()
+
+# One test program per folder of tests/, labelled for ctest -L.
+function(quorin_test_dir label dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  string(REPLACE "/" "_" exe ${dir})
+  add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${exe} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                            QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${exe}
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(quorin_benchmarks dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(src ${srcs})
+    get_filename_component(base ${src} NAME_WE)
+    add_executable(bench_${base} ${src})
+    target_include_directories(bench_${base} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(bench_${base} PRIVATE ${ARGN} benchmark::benchmark)
+  endforeach()
+endfunction()
+
+# Compiles text files (or every file of a folder) into a library: assetText("schema.sql")
+# returns a file's content, assetNames("demo/") the names under a folder.
+function(quorin_embed_files name)
+  set(files)
+  foreach(p ${ARGN})
+    if(IS_DIRECTORY ${p})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${p}/*.sql)
+      list(APPEND files ${found})
+    elseif(EXISTS ${p})
+      list(APPEND files ${p})
+    endif()
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/generated/${name}.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DROOT=${CMAKE_SOURCE_DIR}/db "-DFILES=${files}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    COMMENT "Embedding ${name}")
+  add_library(${name} STATIC ${out})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC Qt6::Core)
+endfunction()

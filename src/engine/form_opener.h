@@ -1,0 +1,38 @@
+#pragma once
+// Opening a form by type goes through this registry: the app registers one factory per
+// template; the look-up dispatcher, link follower and menu call it, never a template.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <map>
+
+namespace quorin {
+
+class RecordSet;
+
+// What an opener hands a new template window besides its form id and type.
+struct FormRequest {
+  bool returnMode = false;       // opened as a look-up window that returns a row
+  // Look-up request (a return-mode window).
+  QString fklist, seeklist, premissvalues, premissfields, efiltertext, typedtext, callerfield;
+  bool frombutton = false;
+  RecordSet* callerdataset = nullptr;
+  RecordSet* callergfield = nullptr;
+  void* callergrid = nullptr;    // the caller's grid (a widget), opaque to the engine
+  int callerLevel = 0;
+  // Link request (Part of the link follower): target field names and values.
+  QStringList linkFields;
+  QStringList linkValues;
+  QString doccode;               // documents: the code to show ("新单" for a new one)
+};
+
+class FormOpener {
+ public:
+  virtual ~FormOpener() = default;
+  // True when a template for the type exists and a window was opened.
+  virtual bool openForm(int formid, int formtype, const FormRequest& request) = 0;
+  virtual bool hasTemplate(int formtype) const = 0;
+};
+
+}  // namespace quorin
