@@ -32,7 +32,7 @@ class ClientDataset : public Query {
   void refresh();
 
   // The table changes are written to: by default the table the first column comes from.
-  void setUpdateTable(const QString& table) { updateTable_ = table; }
+  void setUpdateTable(const QString& table) { updateTable_ = table; updateTableSet_ = !table.isEmpty(); }
   const QString& updateTable() const { return updateTable_; }
   // Per-field provider flags; setKeyFields marks "f1;f2" as key and where fields, the rest not.
   void setProviderFlags(const QString& field, const ProviderFlags& flags);
@@ -57,14 +57,21 @@ class ClientDataset : public Query {
     ChangeKind kind;
     uint32_t id;                 // stored row
     std::vector<Cell> original;  // Update/Delete: the row as read
+    bool live = true;            // false once written or undone
   };
-  bool writeChange(const Change& c, QString& reason);
+  class Writer;
+  void applyFlags();
   void dropLog();
+  void forget(uint32_t id);
 
   QString updateTable_;
-  bool keysSet_ = false;
+  bool updateTableSet_ = false;
+  bool updateIsView_ = false;
+  QString explicitKeys_;                          // setKeyFields, kept over re-opens
+  QHash<QString, ProviderFlags> explicitFlags_;   // setProviderFlags, by lower-case name
   std::vector<Change> log_;              // in the order rows were first changed
-  std::map<uint32_t, size_t> logIndex_;  // stored row -> position in log_
+  std::map<uint32_t, size_t> logIndex_;  // stored row -> its live entry in log_
+  int liveChanges_ = 0;
 };
 
 }  // namespace quorin

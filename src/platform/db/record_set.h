@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace quorin {
 
 class RecordSet;
@@ -136,6 +138,10 @@ class RecordSet : public QObject {
   // Memory held by the row store (cells, text, indices), for the benchmarks.
   size_t memoryBytes() const;
 
+  // Replaces fields and rows with a prepared statement's result, stepping it to the end.
+  // Field types come from the declared column types, else from the first non-null value.
+  void loadFromStatement(sqlite3_stmt* st);
+
  signals:
   void afterOpen();
   void afterScroll();
@@ -156,12 +162,17 @@ class RecordSet : public QObject {
   // ----- for subclasses that fill and log changes -----
   void setFields(std::vector<FieldDef> fields);
   void beginLoad();              // clears rows; fields stay
-  Cell* appendStoredRow();       // uninitialised row in the store, appended to the view
+  Cell* appendStoredRow();       // a row of nulls in the store, appended to the view
+  void reserveRows(size_t n) { view_.reserve(n); status_.reserve(n); deleted_.reserve(n); }
   TextArena& arena() { return arena_; }
   void endLoad();                // applies sort and filter, goes to the first row, Browse
   size_t storeRowCount() const { return status_.size(); }
-  const Cell* storedRow(uint32_t id) const { return &cells_[size_t(id) * fields_.size()]; }
-  Cell* storedRow(uint32_t id) { return &cells_[size_t(id) * fields_.size()]; }
+  const Cell* storedRow(uint32_t id) const {
+    return chunks_[id >> kChunkShift].get() + size_t(id & kChunkMask) * fields_.size();
+  }
+  Cell* storedRow(uint32_t id) {
+    return chunks_[id >> kChunkShift].get() + size_t(id & kChunkMask) * fields_.size();
+  }
   uint32_t currentId() const { return view_[size_t(cur_)]; }
   RowStatus rowStatus(uint32_t id) const { return status_[id]; }
   void setRowStatus(uint32_t id, RowStatus s) { status_[id] = s; }
@@ -184,7 +195,10 @@ class RecordSet : public QObject {
 
   std::vector<FieldDef> fields_;
   QHash<QString, int> fieldIndexByLowerName_;
-  std::vector<Cell> cells_;        // store: rows x fields
+  // The store: rows x fields in chunks of 1024 rows, so growing never copies rows.
+  static constexpr uint32_t kChunkShift = 10;
+  static constexpr uint32_t kChunkMask = (1u << kChunkShift) - 1;
+  std::vector<std::unique_ptr<Cell[]>> chunks_;
   std::vector<RowStatus> status_;  // per stored row
   std::vector<uint8_t> deleted_;   // per stored row
   std::vector<uint32_t> view_;     // visible rows, in order

@@ -1,0 +1,352 @@
+#include "platform/db/client_dataset.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/statement_table.h"
+
+#include <sqlite3.h>
+
+namespace quorin {
+
+namespace {
+QString quoteName(const QString& name) {
+  QString n = name;
+  n.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + n + u'"';
+}
+
+// Exact equality (a change of letter case is a change worth writing).
+bool sameCell(const Cell& a, const Cell& b) {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Cell::Null: return true;
+    case Cell::Int: return a.i == b.i;
+    case Cell::Real: return a.d == b.d;
+    case Cell::Text: return a.textView() == b.textView();
+  }
+  return false;
+}
+
+void bindCell(sqlite3_stmt* st, int i, const Cell& c) {
+  switch (c.kind) {
+    case Cell::Null: sqlite3_bind_null(st, i); break;
+    case Cell::Int: sqlite3_bind_int64(st, i, c.i); break;
+    case Cell::Real: sqlite3_bind_double(st, i, c.d); break;
+    case Cell::Text: sqlite3_bind_text(st, i, c.s, int(c.len), SQLITE_STATIC); break;
+  }
+}
+}  // namespace
+
+// Writes changes with statements prepared once per shape (the columns an update sets and the
+// nulls among its keys), so saving many rows costs little more than a hand-written loop.
+class ClientDataset::Writer {
+ public:
+  Writer(ClientDataset& ds) : ds_(ds), db_(ds.connection().handle()) {
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+      const FieldDef& f = ds.fieldDef(i);
+      if (f.flags.inWhere || f.flags.inKey) where_.push_back(i);
+      if (f.flags.inUpdate && !f.flags.hidden && writable(f)) written_.push_back(i);
+    }
+    if (where_.empty()) throw DbError(QStringLiteral("表 %1 没有可以定位记录的关键字段").arg(ds.updateTable()));
+    table_ = quoteName(ds.updateTable());
+  }
+
+  bool write(const Change& c, QString& reason) {
+    const Cell* now = ds_.storedRow(c.id);
+    switch (c.kind) {
+      case ChangeKind::Insert: return insert(now, reason);
+      case ChangeKind::Update: return update(now, c.original.data(), reason);
+      case ChangeKind::Delete: return remove(c.original.data(), reason);
+    }
+    return false;
+  }
+
+ private:
+  // Columns of joined tables and computed columns are not the update table's to write.
+  bool writable(const FieldDef& f) const {
+    if (f.originColumn.isEmpty()) return false;
+    if (ds_.updateIsView_) return true;
+    return f.originTable.isEmpty() || f.originTable.compare(ds_.updateTable(), Qt::CaseInsensitive) == 0;
+  }
+
+  sqlite3_stmt* statement(const QString& sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+      Statement st = ds_.connection().prepareNative(sql.toStdString());
+      it = cache_.emplace(sql, std::move(st)).first;
+    }
+    sqlite3_stmt* st = it->second.handle();
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return st;
+  }
+
+  QString whereClause(const Cell* original, std::vector<const Cell*>& binds) const {
+    QStringList parts;
+    for (int col : where_) {
+      const Cell& c = original[col];
+      QString name = quoteName(ds_.fieldDef(col).name);
+      if (c.isNull()) {
+        parts << name + QStringLiteral(" is null");
+      } else {
+        parts << name + QStringLiteral("=?");
+        binds.push_back(&c);
+      }
+    }
+    return parts.join(QStringLiteral(" and "));
+  }
+
+  bool run(sqlite3_stmt* st, bool mustTouchRow, QString& reason) {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      reason = QString::fromUtf8(sqlite3_errmsg(db_));
+      sqlite3_reset(st);
+      return false;
+    }
+    // Rows written through a view's INSTEAD OF trigger are not counted by SQLite.
+    if (mustTouchRow && !ds_.updateIsView_ && sqlite3_changes(db_) == 0) {
+      reason = QStringLiteral("记录已被其他用户修改或删除");
+      return false;
+    }
+    return true;
+  }
+
+  bool insert(const Cell* now, QString& reason) {
+    QStringList cols, marks;
+    for (int col : written_) {
+      cols << quoteName(ds_.fieldDef(col).name);
+      marks << QStringLiteral("?");
+    }
+    sqlite3_stmt* st = statement(QStringLiteral("insert into %1 (%2) values (%3)")
+                                     .arg(table_, cols.join(u','), marks.join(u',')));
+    int i = 1;
+    for (int col : written_) bindCell(st, i++, now[col]);
+    return run(st, false, reason);
+  }
+
+  bool update(const Cell* now, const Cell* original, QString& reason) {
+    QStringList sets;
+    std::vector<const Cell*> binds;
+    for (int col : written_) {
+      if (sameCell(now[col], original[col])) continue;
+      sets << quoteName(ds_.fieldDef(col).name) + QStringLiteral("=?");
+      binds.push_back(&now[col]);
+    }
+    if (sets.isEmpty()) return true;  // edited back to what was read: nothing to write
+    QString where = whereClause(original, binds);
+    sqlite3_stmt* st = statement(QStringLiteral("update %1 set %2 where %3").arg(table_, sets.join(u','), where));
+    for (size_t i = 0; i < binds.size(); ++i) bindCell(st, int(i) + 1, *binds[i]);
+    return run(st, true, reason);
+  }
+
+  bool remove(const Cell* original, QString& reason) {
+    std::vector<const Cell*> binds;
+    QString where = whereClause(original, binds);
+    sqlite3_stmt* st = statement(QStringLiteral("delete from %1 where %2").arg(table_, where));
+    for (size_t i = 0; i < binds.size(); ++i) bindCell(st, int(i) + 1, *binds[i]);
+    return run(st, true, reason);
+  }
+
+  ClientDataset& ds_;
+  sqlite3* db_;
+  QString table_;
+  std::vector<int> where_;
+  std::vector<int> written_;
+  std::map<QString, Statement> cache_;
+};
+
+ClientDataset::ClientDataset(Connection& conn, QObject* parent) : Query(conn, parent) {}
+
+void ClientDataset::open() {
+  dropLog();
+  Query::open();
+  if (!updateTableSet_) updateTable_ = firstTableOfSelect(sql());
+  updateIsView_ = false;
+  if (!updateTable_.isEmpty()) {
+    QVariant type = connection().scalar(
+        QStringLiteral("select type from sqlite_master where name=:t collate nocase"), {{"t", updateTable_}});
+    updateIsView_ = type.toString().compare(QLatin1String("view"), Qt::CaseInsensitive) == 0;
+  }
+  applyFlags();
+}
+
+void ClientDataset::close() {
+  dropLog();
+  Query::close();
+}
+
+void ClientDataset::refresh() {
+  if (changeCount() > 0 || isEditing()) throw DbError(QStringLiteral("有没有保存的修改，不能刷新"));
+  int row = currentRow();
+  open();
+  if (row > 0 && row < recordCount()) moveTo(row);
+}
+
+void ClientDataset::applyFlags() {
+  if (fieldCount() == 0) return;
+  for (int i = 0; i < fieldCount(); ++i) fieldDef(i).flags = ProviderFlags();
+  if (explicitKeys_.isEmpty()) {
+    applyDefaultKeyRule();
+  } else {
+    QStringList keys = explicitKeys_.split(u';', Qt::SkipEmptyParts);
+    for (const QString& k : keys) {
+      int i = fieldIndex(k);
+      if (i >= 0) fieldDef(i).flags.inKey = fieldDef(i).flags.inWhere = true;
+    }
+  }
+  for (auto it = explicitFlags_.begin(); it != explicitFlags_.end(); ++it) {
+    int i = fieldIndex(it.key());
+    if (i >= 0) fieldDef(i).flags = it.value();
+  }
+}
+
+void ClientDataset::setProviderFlags(const QString& field, const ProviderFlags& flags) {
+  explicitFlags_.insert(field.toLower(), flags);
+  int i = fieldIndex(field);
+  if (i >= 0) fieldDef(i).flags = flags;
+}
+
+void ClientDataset::setKeyFields(const QString& fields) {
+  explicitKeys_ = fields;
+  explicitFlags_.clear();
+  applyFlags();
+}
+
+QStringList ClientDataset::keyFields() const {
+  QStringList out;
+  for (int i = 0; i < fieldCount(); ++i)
+    if (fieldDef(i).flags.inWhere || fieldDef(i).flags.inKey) out << fieldDef(i).name;
+  return out;
+}
+
+void ClientDataset::applyDefaultKeyRule() {
+  QString keys;
+  if (!updateTable_.isEmpty()) {
+    try {
+      keys = connection()
+                 .scalar(QStringLiteral("select keyfields from _systablekey where tablename=:t"), {{"t", updateTable_}})
+                 .toString();
+    } catch (const DbError&) {
+      keys.clear();  // a database without the key table: fall through to the other rules
+    }
+  }
+  QStringList names;
+  for (const QString& k : keys.split(u';', Qt::SkipEmptyParts))
+    if (fieldIndex(k.trimmed()) >= 0) names << k.trimmed();
+  if (names.isEmpty() && fieldIndex(QStringLiteral("rowid")) >= 0) names << QStringLiteral("rowid");
+  for (int i = 0; i < fieldCount(); ++i) {
+    bool key = names.isEmpty() ? fieldDef(i).type != FieldType::Blob : names.contains(fieldDef(i).name, Qt::CaseInsensitive);
+    fieldDef(i).flags.inWhere = fieldDef(i).flags.inKey = key;
+  }
+}
+
+int ClientDataset::changeCount() const { return liveChanges_; }
+
+void ClientDataset::rowPosted(uint32_t id, bool wasInsert, const std::vector<Cell>& before) {
+  if (logIndex_.count(id)) return;  // already logged: the first original stays
+  Change c;
+  c.id = id;
+  if (wasInsert) {
+    c.kind = ChangeKind::Insert;
+    setRowStatus(id, RowStatus::Inserted);
+  } else {
+    c.kind = ChangeKind::Update;
+    c.original = before;
+    setRowStatus(id, RowStatus::Modified);
+  }
+  logIndex_[id] = log_.size();
+  log_.push_back(std::move(c));
+  ++liveChanges_;
+}
+
+void ClientDataset::rowDeleting(uint32_t id) {
+  auto it = logIndex_.find(id);
+  if (it != logIndex_.end()) {
+    Change& c = log_[it->second];
+    if (c.kind == ChangeKind::Insert) {
+      // Never written: deleting it leaves nothing to do.
+      c.live = false;
+      --liveChanges_;
+      logIndex_.erase(it);
+      setRowStatus(id, RowStatus::Unchanged);
+    } else {
+      c.kind = ChangeKind::Delete;
+    }
+    return;
+  }
+  Change c;
+  c.kind = ChangeKind::Delete;
+  c.id = id;
+  const Cell* row = storedRow(id);
+  c.original.assign(row, row + fieldCount());
+  logIndex_[id] = log_.size();
+  log_.push_back(std::move(c));
+  ++liveChanges_;
+}
+
+void ClientDataset::forget(uint32_t id) {
+  auto it = logIndex_.find(id);
+  if (it == logIndex_.end()) return;
+  log_[it->second].live = false;
+  --liveChanges_;
+  logIndex_.erase(it);
+  setRowStatus(id, RowStatus::Unchanged);
+}
+
+ClientDataset::ApplyResult ClientDataset::applyUpdates() {
+  if (isEditing()) post();
+  ApplyResult result;
+  if (liveChanges_ == 0) return result;
+  if (updateTable_.isEmpty()) throw DbError(QStringLiteral("数据集没有可以保存的表"));
+  Writer writer(*this);
+  Connection& conn = connection();
+  conn.beginTrans();
+  std::vector<uint32_t> written;
+  try {
+    for (const Change& c : log_) {
+      if (!c.live) continue;
+      QString reason;
+      if (writer.write(c, reason)) {
+        written.push_back(c.id);
+      } else {
+        result.refused.push_back({c.kind, int(c.id), reason});
+      }
+    }
+    conn.commitTrans();
+  } catch (...) {
+    conn.rollbackTrans();
+    throw;
+  }
+  for (uint32_t id : written) forget(id);
+  result.applied = int(written.size());
+  // Compact the log once nothing in it is live.
+  if (liveChanges_ == 0) dropLog();
+  return result;
+}
+
+void ClientDataset::cancelUpdates() {
+  if (isEditing()) cancel();
+  for (auto it = log_.rbegin(); it != log_.rend(); ++it) {
+    if (!it->live) continue;
+    switch (it->kind) {
+      case ChangeKind::Insert:
+        markRowDeleted(it->id, true);
+        break;
+      case ChangeKind::Update:
+      case ChangeKind::Delete:
+        std::copy(it->original.begin(), it->original.end(), storedRow(it->id));
+        markRowDeleted(it->id, false);
+        break;
+    }
+    setRowStatus(it->id, RowStatus::Unchanged);
+  }
+  dropLog();
+  rebuildView(false);
+}
+
+void ClientDataset::dropLog() {
+  log_.clear();
+  logIndex_.clear();
+  liveChanges_ = 0;
+}
+
+}  // namespace quorin

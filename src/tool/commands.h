@@ -1,0 +1,10 @@
+#pragma once
+// The subcommands of quorin-tool: each a thin call into the libraries, returning the exit code.
+#include <QStringList>
+
+namespace quorin {
+int runInitCommand(const QStringList& args);     // init FILE [--demo] [--force] [--admin-password TEXT]
+int runSqlCommand(const QStringList& args);      // sql FILE STATEMENT
+int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
+int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
+}  // namespace quorin

@@ -1,0 +1,58 @@
+// quorin-tool init: a new database with the system schema and, with --demo, the demo business.
+#include "platform/db/assets.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/password_hash.h"
+#include "tool/commands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace quorin {
+
+int runInitCommand(const QStringList& args) {
+  QString file, adminPassword;
+  bool demo = false, force = false;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--demo")) demo = true;
+    else if (a == QLatin1String("--force")) force = true;
+    else if (a == QLatin1String("--admin-password") && i + 1 < args.size()) adminPassword = args[++i];
+    else if (!a.startsWith(QLatin1String("--")) && file.isEmpty()) file = a;
+    else {
+      std::fprintf(stderr, "init: unknown argument %s\n", qPrintable(a));
+      return 2;
+    }
+  }
+  if (file.isEmpty()) {
+    std::fputs("usage: quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n", stderr);
+    return 2;
+  }
+  if (QFileInfo::exists(file)) {
+    if (!force) {
+      std::fprintf(stderr, "init: %s already exists (use --force to replace it)\n", qPrintable(file));
+      return 1;
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+  }
+  try {
+    Connection conn;
+    conn.open(file, Connection::OpenMode::Create);
+    conn.beginTrans();
+    conn.executeScript(assetText(QStringLiteral("schema.sql")));
+    if (demo) {
+      for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));
+    }
+    conn.execute(QStringLiteral("update _sysuser set psword=:h where usercode='admin'"),
+                 {{"h", hashPassword(adminPassword)}});
+    conn.commitTrans();
+  } catch (const DbError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+    QFile::remove(file);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quorin
