@@ -55,7 +55,7 @@ function(quorin_test_dir label dir)
   string(REPLACE "/" "_" exe ${dir})
   add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${exe}
