@@ -1,0 +1,34 @@
+#pragma once
+// A database file of its own for one test: created in a temporary folder, with the system
+// schema and an optional fixture, removed when the test ends.
+#include "platform/db/assets.h"
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace quorin::test {
+
+class TempDatabase {
+ public:
+  // withSchema: load db/schema.sql first; fixture: more SQL (trusted, several statements).
+  explicit TempDatabase(const QString& fixture = QString(), bool withSchema = true) {
+    path_ = dir_.filePath(QStringLiteral("test.db"));
+    conn_ = std::make_unique<Connection>();
+    conn_->open(path_, Connection::OpenMode::Create);
+    if (withSchema) conn_->executeScript(assetText(QStringLiteral("schema.sql")));
+    if (!fixture.isEmpty()) conn_->executeScript(fixture);
+    conn_->reloadCatalog();
+  }
+  Connection& conn() { return *conn_; }
+  const QString& path() const { return path_; }
+  QString folder() const { return dir_.path(); }
+
+ private:
+  QTemporaryDir dir_;
+  QString path_;
+  std::unique_ptr<Connection> conn_;
+};
+
+}  // namespace quorin::test
