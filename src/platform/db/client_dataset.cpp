@@ -44,7 +44,8 @@ class ClientDataset::Writer {
     for (int i = 0; i < ds.fieldCount(); ++i) {
       const FieldDef& f = ds.fieldDef(i);
       if (f.flags.inWhere || f.flags.inKey) where_.push_back(i);
-      if (f.flags.inUpdate && !f.flags.hidden && writable(f)) written_.push_back(i);
+      // A hidden key is still written: hiding only keeps it out of views.
+      if (f.flags.inUpdate && writable(f)) written_.push_back(i);
     }
     if (where_.empty()) throw DbError(QStringLiteral("表 %1 没有可以定位记录的关键字段").arg(ds.updateTable()));
     table_ = quoteName(ds.updateTable());

@@ -9,7 +9,7 @@ struct ProviderFlags {
   bool inUpdate = true;   // written by inserts and updates
   bool inWhere = false;   // locates the row in updates and deletes
   bool inKey = false;     // part of the key
-  bool hidden = false;    // not shown, not written
+  bool hidden = false;    // kept out of views (still written when inUpdate)
 };
 
 struct FieldDef {
