@@ -377,11 +377,10 @@ CREATE TABLE IF NOT EXISTS _sysprocparam (
   UNIQUE (procname, parameter_name)
 );
 
--- What INFORMATION_SCHEMA.PARAMETERS answers. specific_name is the bare name, without the
--- ";1" group number, as the server reports it, and is looked up without regard to case.
+-- What INFORMATION_SCHEMA.PARAMETERS answers: specific_name is the catalogue's procname.
+-- A return value is listed at ordinal 0, before the parameters, as the server lists it.
 CREATE VIEW IF NOT EXISTS INFORMATION_SCHEMA_PARAMETERS AS
-  SELECT CASE WHEN procname LIKE '%;1' THEN substr(procname, 1, length(procname) - 2)
-              ELSE procname END COLLATE NOCASE AS specific_name,
+  SELECT procname AS specific_name,
          parameter_name, data_type, ordinal_position, character_maximum_length,
          numeric_precision, numeric_scale, parameter_mode
     FROM _sysprocparam;
@@ -419,8 +418,8 @@ INSERT OR IGNORE INTO _sysprocedure (procname, prockind, body) VALUES ('GetXXXX;
                   || substr(d, v / 36 % 36 + 1, 1) || substr(d, v % 36 + 1, 1)
                 FROM (SELECT nodeid + 604661760 AS v,
                              ''0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ'' AS d)) AS XXXX');
-INSERT OR IGNORE INTO _sysprocparam VALUES ('GetXXXX;1', 1, '@RETURN_VALUE', 'int', 'OUT', NULL, 10, 0);
-INSERT OR IGNORE INTO _sysprocparam VALUES ('GetXXXX;1', 2, '@XXXX', 'varchar', 'INOUT', 6, NULL, NULL);
+INSERT OR IGNORE INTO _sysprocparam VALUES ('GetXXXX;1', 0, '@RETURN_VALUE', 'int', 'OUT', NULL, 10, 0);
+INSERT OR IGNORE INTO _sysprocparam VALUES ('GetXXXX;1', 1, '@XXXX', 'varchar', 'INOUT', 6, NULL, NULL);
 
 -- sp_newdoccode: the next document code of a form. It draws from gdoctype.curcode like the
 -- program's own numbering and writes the code the same way: codeflag, zeros up to 10 bytes
@@ -435,7 +434,7 @@ INSERT OR IGNORE INTO _sysprocedure (procname, prockind, body) VALUES ('sp_newdo
              || substr(''0000000000'', 1, max(0, 10 - length(codeflag)
                     - (length(CAST(codeflag AS BLOB)) - length(codeflag)) / 2 - length(curcode)))
              || curcode AS doccode');
-INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 1, '@RETURN_VALUE', 'int', 'OUT', NULL, 10, 0);
-INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 2, '@formid', 'int', 'IN', NULL, 10, 0);
-INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 3, '@opid', 'varchar', 'IN', 20, NULL, NULL);
-INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 4, '@doccode', 'varchar', 'INOUT', 16, NULL, NULL);
+INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 0, '@RETURN_VALUE', 'int', 'OUT', NULL, 10, 0);
+INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 1, '@formid', 'int', 'IN', NULL, 10, 0);
+INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 2, '@opid', 'varchar', 'IN', 20, NULL, NULL);
+INSERT OR IGNORE INTO _sysprocparam VALUES ('sp_newdoccode;1', 3, '@doccode', 'varchar', 'INOUT', 16, NULL, NULL);
