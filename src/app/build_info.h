@@ -1,0 +1,15 @@
+#pragma once
+// The version and build date shown in the login window's caption.
+#include <QString>
+
+namespace quorin {
+
+QString programVersion();
+// The date this file was compiled, "yyyy-mm-dd".
+QString buildDate();
+// "Quorin进销存V<version>  （yyyy-mm-dd）"
+QString loginCaption();
+// Turns the compiler's "Mmm dd yyyy" into "yyyy-mm-dd" (empty when it is not that shape).
+QString isoFromCompilerDate(const char* compilerDate);
+
+}  // namespace quorin

@@ -1,0 +1,35 @@
+#include "app/quorin_application.h"
+
+#include "app/error_report.h"
+#include "engine/user_port.h"
+
+#include <cstdio>
+
+namespace quorin {
+
+QuorinApplication::QuorinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QuorinApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    report(std::current_exception());
+    return false;
+  }
+}
+
+void QuorinApplication::report(std::exception_ptr error) {
+  const QString text = exceptionText(error);
+  if (port_ == nullptr || reporting_) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return;
+  }
+  reporting_ = true;
+  try {
+    port_->error(text);
+  } catch (...) {
+  }
+  reporting_ = false;
+}
+
+}  // namespace quorin

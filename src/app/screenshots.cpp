@@ -1,0 +1,142 @@
+#include "app/screenshots.h"
+
+#include "app/error_report.h"
+#include "app/form_registry.h"
+#include "app/login_form.h"
+#include "app/main_form.h"
+#include "app/menu_form.h"
+#include "app/session.h"
+#include "engine/user_port.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace quorin {
+namespace {
+
+// Nobody is there to answer: texts go to standard error, questions are answered no.
+class UnattendedPort : public UserPort {
+ public:
+  void message(const QString& text) override { print("message", text); }
+  void warning(const QString& text) override { print("warning", text); }
+  void error(const QString& text) override { print("error", text); }
+  bool question(const QString& text) override {
+    print("question", text);
+    return false;
+  }
+  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseOpenFile(const QString&, const QString&) override { return {}; }
+  void openWithSystem(const QString&) override {}
+
+ private:
+  static void print(const char* kind, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", kind, text.toLocal8Bit().constData());
+  }
+};
+
+constexpr int kTitleHeight = 24;
+
+// A window as the desktop would show it: a title bar with its caption above its content.
+QImage framed(QWidget* window) {
+  const QPixmap content = window->grab();
+  QImage out(content.width(), content.height() + kTitleHeight, QImage::Format_ARGB32);
+  out.fill(QColor(60, 100, 150));
+  QPainter p(&out);
+  p.setPen(Qt::white);
+  QFont f = window->font();
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(8, 0, content.width() - 16, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
+             window->windowTitle());
+  p.drawPixmap(0, kTitleHeight, content);
+  return out;
+}
+
+void settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(const QImage& image, const QString& path) {
+  if (image.save(path, "PNG")) {
+    std::printf("%s\n", path.toLocal8Bit().constData());
+    return true;
+  }
+  std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+  return false;
+}
+
+// The main strip at the top and the menu window where init puts it, on a plain desktop.
+QImage desktop(Tmainform& main, TMENUFORM& menu) {
+  const QImage strip = framed(&main);
+  const QImage menuImage = framed(&menu);
+  const int menuTop = 86;
+  QImage out(strip.width(), std::max(strip.height(), menuTop + menuImage.height()) + 20,
+             QImage::Format_ARGB32);
+  out.fill(QColor(90, 120, 110));
+  QPainter p(&out);
+  p.drawImage(0, 0, strip);
+  p.drawImage(2, menuTop, menuImage);
+  return out;
+}
+
+// The first menu entry, in tree order, whose form type has a template.
+QWidget* openFirstForm(Session& session) {
+  TMENUFORM& menu = session.menuform();
+  QTreeWidgetItemIterator it(menu.TreeView1);
+  for (; *it; ++it) {
+    menu.TreeView1->setCurrentItem(*it);
+    menu.TreeView1Change(*it);
+    Query& rows = menu.sysmenu();
+    const int formid = int(rows.fieldByName(QStringLiteral("formid")).asInteger());
+    const int formtype = int(rows.fieldByName(QStringLiteral("formtype")).asInteger());
+    if (formid > 0 && formtype > 0 && session.registry().hasTemplate(formtype)) {
+      if (QWidget* w = menu.OpenForm(formid, formtype, rows.fieldByName(QStringLiteral("menuname")).asString()))
+        return w;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int takeScreenshots(const QString& dbPath, const QString& dir) {
+  UnattendedPort port;
+  if (!QDir().mkpath(dir)) {
+    std::fprintf(stderr, "cannot create %s\n", dir.toLocal8Bit().constData());
+    return 1;
+  }
+  bool ok = true;
+  {
+    TloginForm login(dbPath, port);
+    login.show();
+    settle();
+    ok = save(framed(&login), QDir(dir).filePath(QStringLiteral("login.png"))) && ok;
+  }
+
+  Session session(port, dbPath);
+  const bool started =
+      runReportingErrors(port, [&] { session.start(QStringLiteral("admin"), QString()); });
+  if (!started) return 1;
+  settle();
+  ok = save(desktop(session.mainform(), session.menuform()),
+            QDir(dir).filePath(QStringLiteral("main.png"))) && ok;
+
+  QWidget* form = nullptr;
+  runReportingErrors(port, [&] { form = openFirstForm(session); });
+  if (form != nullptr) {
+    form->show();
+    settle();
+    ok = save(framed(form), QDir(dir).filePath(QStringLiteral("form.png"))) && ok;
+  } else {
+    std::printf("no form template is registered yet: form.png not written\n");
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace quorin

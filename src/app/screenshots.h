@@ -1,0 +1,12 @@
+#pragma once
+// Renders the shell's windows to PNG files for the documentation: the login window, the main
+// strip with the menu window, and the first form the menu can open (when a template exists).
+#include <QString>
+
+namespace quorin {
+
+// Writes login.png, main.png and (when a form opens) form.png into dir. Returns the process
+// exit status: 0 on success, 1 with a message on standard error otherwise.
+int takeScreenshots(const QString& dbPath, const QString& dir);
+
+}  // namespace quorin

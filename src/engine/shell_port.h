@@ -1,0 +1,24 @@
+#pragma once
+// What a template window asks of the main window besides the shared routines: a button on
+// the open-window list and the diagnostics window. Like UserPort, the app implements it;
+// windows are passed as QObject so this layer needs no widgets.
+#include <QString>
+
+class QObject;
+
+namespace quorin {
+
+class ShellPort {
+ public:
+  virtual ~ShellPort() = default;
+  // Puts a button for the window on the open-window list: caption the form name cut to 14
+  // bytes of the double-byte code page, hint the whole name. The button is pressed while the
+  // window is active, gives the window the focus when clicked, and goes when the window is
+  // destroyed (or removed here first).
+  virtual void addOpenWindow(QObject* window, const QString& formname) = 0;
+  virtual void removeOpenWindow(QObject* window) = 0;
+  // Shows the diagnostics window (the print button of some templates).
+  virtual void showDiagnostics() = 0;
+};
+
+}  // namespace quorin
