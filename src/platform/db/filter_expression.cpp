@@ -63,11 +63,11 @@ class Lexer {
         t.kind = c == '(' ? Tok::LParen : Tok::RParen;
         ++i;
       } else if (c == '\'') {
-        if (!readQuoted(i, '\'', t.text)) return fail(out, t.pos, "unterminated quoted text", errorPos, error);
+        if (!readQuoted(i, '\'', t.text)) return fail(out, t.pos, "引号没有结束", errorPos, error);
         t.kind = Tok::Text;
       } else if (c == '[' || c == '"') {
         const char close = c == '[' ? ']' : '"';
-        if (!readQuoted(i, close, t.text)) return fail(out, t.pos, "unterminated field name", errorPos, error);
+        if (!readQuoted(i, close, t.text)) return fail(out, t.pos, "字段名的括号或引号没有结束", errorPos, error);
         t.kind = Tok::Name;
       } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(src_[i + 1]))) {
         t.kind = Tok::Number;
@@ -77,7 +77,7 @@ class Lexer {
         t.text = c;
         ++i;
         if (i < n && (src_[i] == '=' || (c == '<' && src_[i] == '>'))) t.text += src_[i++];
-        if (t.text == "!") return fail(out, t.pos, "unknown operator '!'", errorPos, error);
+        if (t.text == "!") return fail(out, t.pos, "未知的运算符 '!'", errorPos, error);
         if (t.text == "==") t.text = "=";
         if (t.text == "!=") t.text = "<>";
       } else if (c == '-') {
@@ -89,7 +89,7 @@ class Lexer {
         t.text = src_.substr(start, i - start);
         t.kind = keyword(t.text);
       } else {
-        return fail(out, t.pos, "unexpected character", errorPos, error);
+        return fail(out, t.pos, "无法识别的字符", errorPos, error);
       }
       out.push_back(std::move(t));
     }
@@ -336,7 +336,7 @@ class Compiler {
     if (!error.empty()) syntaxError(errorPos, QString::fromStdString(error));
     if (tokens_.size() == 1) return;  // a blank filter lets every row through
     const int root = parseOr();
-    if (peek().kind != Tok::End) syntaxError(peek().pos, QStringLiteral("expected 'and', 'or' or the end"));
+    if (peek().kind != Tok::End) syntaxError(peek().pos, QStringLiteral("此处应为 and、or 或条件结尾"));
     generate(root);
   }
 
@@ -347,7 +347,7 @@ class Compiler {
 
   [[noreturn]] void syntaxError(size_t bytePos, const QString& what) const {
     const qsizetype charPos = QString::fromUtf8(src_.data(), qsizetype(bytePos)).size() + 1;
-    throw DbError(QStringLiteral("Syntax error in filter at position %1 (%2): %3").arg(charPos).arg(what, text_));
+    throw DbError(QStringLiteral("过滤条件第 %1 个字符处有语法错误（%2）: %3").arg(charPos).arg(what, text_));
   }
 
   int add(Node n) {
@@ -400,7 +400,7 @@ class Compiler {
     if (peek().kind == Tok::LParen) {
       take();
       const int inner = parseOr();
-      if (peek().kind != Tok::RParen) syntaxError(peek().pos, QStringLiteral("expected ')'"));
+      if (peek().kind != Tok::RParen) syntaxError(peek().pos, QStringLiteral("缺少右括号 ')'"));
       take();
       return inner;
     }
@@ -415,13 +415,13 @@ class Compiler {
         o.isField = true;
         o.field = fieldIndex(t.text);
         if (o.field < 0)
-          throw DbError(QStringLiteral("Unknown field '%1' in filter: %2").arg(QString::fromStdString(t.text), text_));
+          throw DbError(QStringLiteral("过滤条件中找不到字段 '%1': %2").arg(QString::fromStdString(t.text), text_));
         return o;
       }
       case Tok::Number: o.value = numberConstant(t); return o;
       case Tok::Minus: {
         const Token& num = take();
-        if (num.kind != Tok::Number) syntaxError(num.pos, QStringLiteral("expected a number after '-'"));
+        if (num.kind != Tok::Number) syntaxError(num.pos, QStringLiteral("'-' 后面应为数字"));
         o.value = numberConstant(num);
         if (o.value.kind == Cell::Int) o.value.i = -o.value.i;
         else o.value.d = -o.value.d;
@@ -429,13 +429,13 @@ class Compiler {
       }
       case Tok::Text: o.value = Cell::text(out_.texts_.store(t.text), uint32_t(t.text.size())); return o;
       case Tok::Null: return o;  // a null constant
-      default: syntaxError(t.pos, QStringLiteral("expected a field name, a number or a quoted text"));
+      default: syntaxError(t.pos, QStringLiteral("此处应为字段名、数字或带引号的文字"));
     }
   }
 
   Cell numberConstant(const Token& t) {
     const Cell c = celltext::numberCell(t.text);
-    if (c.isNull()) syntaxError(t.pos, QStringLiteral("malformed number"));
+    if (c.isNull()) syntaxError(t.pos, QStringLiteral("数字格式不对"));
     return c;
   }
 
@@ -457,7 +457,7 @@ class Compiler {
         take();
         n.negate = true;
       }
-      if (peek().kind != Tok::Null) syntaxError(peek().pos, QStringLiteral("expected 'null'"));
+      if (peek().kind != Tok::Null) syntaxError(peek().pos, QStringLiteral("此处应为 null"));
       take();
       if (!left.isField) return constant(left.value.isNull() != n.negate);
       n.kind = Node::IsNull;
@@ -466,12 +466,12 @@ class Compiler {
     if (t.kind == Tok::Not || t.kind == Tok::Like) {
       if (take().kind == Tok::Not) {
         n.negate = true;
-        if (peek().kind != Tok::Like) syntaxError(peek().pos, QStringLiteral("expected 'like'"));
+        if (peek().kind != Tok::Like) syntaxError(peek().pos, QStringLiteral("此处应为 like"));
         take();
       }
       const size_t patternPos = peek().pos;
       n.right = parseOperand();
-      if (n.right.isField) syntaxError(patternPos, QStringLiteral("the pattern of 'like' must be a quoted text"));
+      if (n.right.isField) syntaxError(patternPos, QStringLiteral("like 的模式必须是带引号的文字"));
       n.kind = Node::Like;
       if (!left.isField) {
         if (left.value.isNull() || n.right.value.isNull()) return constant(false);
@@ -480,7 +480,7 @@ class Compiler {
       }
       return add(std::move(n));
     }
-    if (t.kind != Tok::Op) syntaxError(t.pos, QStringLiteral("expected a comparison operator"));
+    if (t.kind != Tok::Op) syntaxError(t.pos, QStringLiteral("此处应为比较运算符"));
     n.mask = operatorMask(take());
     n.right = parseOperand();
     n.kind = Node::Compare;
@@ -500,7 +500,7 @@ class Compiler {
     if (t.text == "<=") return kLess | kEqual;
     if (t.text == ">") return kGreater;
     if (t.text == ">=") return kGreater | kEqual;
-    syntaxError(t.pos, QStringLiteral("unknown operator '%1'").arg(QString::fromStdString(t.text)));
+    syntaxError(t.pos, QStringLiteral("未知的运算符 '%1'").arg(QString::fromStdString(t.text)));
   }
 
   static bool isPrefixPattern(const Cell& v, uint8_t mask) {
