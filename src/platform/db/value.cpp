@@ -154,7 +154,8 @@ bool parseNumber(std::string_view s, NumberText& out) {
   }
   double d = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (end != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range)) return false;
+  // Out of a double's range from_chars leaves d untouched: no number rather than a wrong one.
+  if (ec != std::errc() || end != s.data() + s.size()) return false;
   out.isInt = false;
   out.d = negative ? -d : d;
   out.i = 0;
@@ -452,8 +453,11 @@ Cell cellFromVariant(const QVariant& v, FieldType t, TextArena& arena) {
       if (std::isnan(d)) return Cell::null();
       return numberForField(Cell::real(d), t, arena);
     }
-    case QMetaType::QDate:
-      return textCell(isoDateTime(QDateTime(v.toDate(), QTime(0, 0))), arena);
+    case QMetaType::QDate: {
+      const QDate date = v.toDate();
+      if (!date.isValid()) return Cell::null();
+      return textCell(isoDateTime(QDateTime(date, QTime(0, 0))), arena);
+    }
     case QMetaType::QDateTime: {
       const QDateTime dt = v.toDateTime();
       if (!dt.isValid()) return Cell::null();

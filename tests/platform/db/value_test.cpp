@@ -86,6 +86,7 @@ TEST(CellFromVariant, StoresValuesTheWayTheDatabaseKeepsThem) {
       {3, FieldType::Float, Cell::Real, "3"},
       {QString("7.50"), FieldType::Float, Cell::Real, "7.5"},
       {QString(""), FieldType::Float, Cell::Null, ""},
+      {QString("1e400"), FieldType::Float, Cell::Text, "1e400"},
       {QString(""), FieldType::Text, Cell::Text, ""},
       {QVariant(), FieldType::Text, Cell::Null, ""},
       {7.5, FieldType::Text, Cell::Text, "7.5"},
@@ -101,6 +102,8 @@ TEST(CellFromVariant, StoresValuesTheWayTheDatabaseKeepsThem) {
       {QString("2024-3-5 9:05"), FieldType::DateTime, Cell::Text, "2024-03-05 09:05:00"},
       {QString("tomorrow"), FieldType::DateTime, Cell::Text, "tomorrow"},
       {QString(""), FieldType::DateTime, Cell::Null, ""},
+      {QDate(), FieldType::DateTime, Cell::Null, ""},
+      {QDateTime(), FieldType::DateTime, Cell::Null, ""},
       {QString("12"), FieldType::Unknown, Cell::Text, "12"},
       {12, FieldType::Unknown, Cell::Int, "12"},
   };
