@@ -1,4 +1,5 @@
-# Writes OUT: a C++ file that holds every file of FILES (paths relative to ROOT) as text.
+# Writes OUT: a C++ file that holds every file of FILES ("|"-separated; names relative to ROOT) as text.
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "#include \"platform/db/assets.h\"\n#include <QHash>\nnamespace quorin {\nnamespace {\nconst QHash<QString, const char*>& table() {\n  static const QHash<QString, const char*> t = {\n")
 foreach(f ${FILES})
   file(RELATIVE_PATH rel ${ROOT} ${f})

@@ -86,11 +86,14 @@ function(quorin_embed_files name)
     endif()
   endforeach()
   set(out ${CMAKE_BINARY_DIR}/generated/${name}.cpp)
+  # A list on a command line would split at ";": pass it joined with "|".
+  string(REPLACE ";" "|" files_arg "${files}")
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DROOT=${CMAKE_SOURCE_DIR}/db "-DFILES=${files}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DROOT=${CMAKE_SOURCE_DIR}/db "-DFILES=${files_arg}"
             -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
     DEPENDS ${files} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
-    COMMENT "Embedding ${name}")
+    COMMENT "Embedding ${name}"
+    VERBATIM)  # the file list holds ";": quoted for the shell, not split into commands
   add_library(${name} STATIC ${out})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core)

@@ -343,12 +343,17 @@ void RecordSet::deleteRecord() {
 
 void RecordSet::clearAll() {
   if (isEditing()) cancel();
-  beginUpdate();
-  while (!view_.empty()) {
-    cur_ = 0;
-    deleteRecord();
+  // Every row goes, also those a filter hides.
+  for (uint32_t id = 0; id < uint32_t(status_.size()); ++id) {
+    if (deleted_[id]) continue;
+    rowDeleting(id);
+    markRowDeleted(id, true);
   }
-  endUpdate();
+  view_.clear();
+  resetCursor();
+  if (!updating()) emit dataReset(); else resetPending_ = true;
+  emit afterDelete();
+  emitScroll();
 }
 
 // ----- filter, locate, sort -----
