@@ -1,0 +1,185 @@
+#pragma once
+// Edit controls bound by field name to a data source: a single-line edit, a drop-down list
+// that also takes typing, a look-up box with an ellipsis button, a date edit with a calendar
+// (stores ISO dates), a check box (stores "1"/"0"), and a multi-line memo. Each shows the
+// current record's value, writes what the user types into the record, can be read-only and
+// takes a background colour. A key hook lets the owner see (and discard) key presses first.
+#include "platform/ui/ellipsis_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <functional>
+
+namespace quorin {
+
+class DataSource;
+
+// What every bound control shares: the data source, the field, the refresh on record
+// changes and the guard that keeps a control's own write from echoing back into it.
+class FieldLink : public QObject {
+  Q_OBJECT
+ public:
+  // keyTarget: the widget that receives the control's key presses.
+  FieldLink(QWidget* control, QWidget* keyTarget, std::function<void()> refresh);
+
+  void setDataSource(DataSource* ds);
+  DataSource* dataSource() const { return ds_; }
+  void setDataField(const QString& field);
+  const QString& dataField() const { return field_; }
+
+  QString text() const;  // the field's current text
+  bool write(const QString& text, bool final = true);
+  bool writeValue(const QVariant& value);
+  bool writing() const { return writing_; }
+  void refresh();
+
+  // Called for every key press on the control; return true to discard the key.
+  std::function<bool(QKeyEvent*)> keyHook;
+  // Enter is swallowed after enterPressed (look-up boxes: Enter means "look up").
+  void setConsumeEnter(bool on) { consumeEnter_ = on; }
+
+ signals:
+  void enterPressed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* control_;
+  QPointer<DataSource> ds_;
+  QString field_;
+  std::function<void()> refresh_;
+  bool writing_ = false;
+  bool consumeEnter_ = false;
+};
+
+// Paints a control's editable area; an invalid colour restores the default.
+void setControlColor(QWidget* control, const QColor& color);
+
+class DbEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit DbEdit(QWidget* parent = nullptr);
+  FieldLink* link() const { return link_; }
+  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
+  void setDataField(const QString& f) { link_->setDataField(f); }
+  const QString& dataField() const { return link_->dataField(); }
+  void setColor(const QColor& c) { setControlColor(this, c); }
+
+ private:
+  void show_();
+  FieldLink* link_;
+};
+
+class DbComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit DbComboBox(QWidget* parent = nullptr);
+  FieldLink* link() const { return link_; }
+  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
+  void setDataField(const QString& f) { link_->setDataField(f); }
+  const QString& dataField() const { return link_->dataField(); }
+  void setColor(const QColor& c) { setControlColor(this, c); }
+  void setReadOnly(bool on);
+  bool isReadOnly() const { return readOnly_; }
+  void showPopup() override;
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void show_();
+  FieldLink* link_;
+  bool readOnly_ = false;
+  bool showing_ = false;
+};
+
+// A text box with an ellipsis button: the button and the Enter key ask the owner for a
+// look-up (editButtonClicked, FieldLink::enterPressed); typing is allowed.
+class DbLookupCombo : public EllipsisEdit {
+  Q_OBJECT
+ public:
+  explicit DbLookupCombo(QWidget* parent = nullptr);
+  FieldLink* link() const { return link_; }
+  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
+  void setDataField(const QString& f) { link_->setDataField(f); }
+  const QString& dataField() const { return link_->dataField(); }
+  void setColor(const QColor& c) { setControlColor(lineEdit(), c); }
+  void setReadOnly(bool on);
+  bool isReadOnly() const;
+
+ signals:
+  void editButtonClicked();
+  void enterPressed();
+
+ private:
+  void show_();
+  FieldLink* link_;
+};
+
+class DbDateEdit : public QDateEdit {
+  Q_OBJECT
+ public:
+  explicit DbDateEdit(QWidget* parent = nullptr);
+  FieldLink* link() const { return link_; }
+  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
+  void setDataField(const QString& f) { link_->setDataField(f); }
+  const QString& dataField() const { return link_->dataField(); }
+  void setColor(const QColor& c) { setControlColor(this, c); }
+  // The date shown, invalid when the field is empty.
+  QDate value() const;
+
+ private:
+  void show_();
+  FieldLink* link_;
+  bool showing_ = false;
+};
+
+class DbCheckBox : public QCheckBox {
+  Q_OBJECT
+ public:
+  explicit DbCheckBox(QWidget* parent = nullptr);
+  FieldLink* link() const { return link_; }
+  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
+  void setDataField(const QString& f) { link_->setDataField(f); }
+  const QString& dataField() const { return link_->dataField(); }
+  void setValues(const QString& checked, const QString& unchecked);
+  const QString& valueChecked() const { return checked_; }
+  const QString& valueUnchecked() const { return unchecked_; }
+  void setColor(const QColor& c);
+  void setReadOnly(bool on);
+  bool isReadOnly() const { return readOnly_; }
+
+ protected:
+  void nextCheckState() override;
+
+ private:
+  void show_();
+  FieldLink* link_;
+  QString checked_ = QStringLiteral("1");
+  QString unchecked_ = QStringLiteral("0");
+  bool readOnly_ = false;
+};
+
+class DbMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit DbMemo(QWidget* parent = nullptr);
+  FieldLink* link() const { return link_; }
+  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
+  void setDataField(const QString& f) { link_->setDataField(f); }
+  const QString& dataField() const { return link_->dataField(); }
+  void setColor(const QColor& c) { setControlColor(this, c); }
+
+ private:
+  void show_();
+  FieldLink* link_;
+  bool showing_ = false;
+};
+
+}  // namespace quorin

@@ -1,0 +1,492 @@
+#include "platform/ui/data_grid.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/record_set.h"
+#include "platform/ui/display_format.h"
+#include "platform/ui/footer_sums.h"
+#include "platform/ui/grid_delegate.h"
+#include "platform/ui/grid_footer.h"
+#include "platform/ui/grid_header.h"
+#include "platform/ui/grid_table_view.h"
+#include "platform/ui/record_set_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace quorin {
+
+namespace {
+const char* kGridStyle =
+    "QTableView { gridline-color: #D9DCE1; selection-background-color: #CFE2F8;"
+    " selection-color: #1B1F24; alternate-background-color: #F6F8FB; background: white; }"
+    "QTableView#frozenColumns { border: none; border-right: 1px solid #9AA3AF; }";
+
+template <typename F>
+bool guarded(DataGrid* grid, F&& f, const std::function<void(const QString&)>& report) {
+  try {
+    f();
+    return true;
+  } catch (const DbError& e) {
+    report(e.text());
+  } catch (const std::exception& e) {
+    report(QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+  view_ = new GridTableView(this);
+  model_ = new RecordSetModel(this);
+  delegate_ = new GridDelegate(model_, this);
+  frozenDelegate_ = new GridDelegate(model_, this);
+  sums_ = new FooterSums(this);
+
+  view_->setStyleSheet(QString::fromLatin1(kGridStyle));
+  view_->setAlternatingRowColors(true);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::EditKeyPressed);
+  view_->setWordWrap(false);
+  view_->setCornerButtonEnabled(false);
+  view_->verticalHeader()->hide();
+  // Fixed row heights keep a million rows as cheap as a hundred.
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  view_->setup(model_, delegate_, frozenDelegate_);
+  view_->keyHandler = [this](QKeyEvent* e) { return handleKey(e); };
+
+  footer_ = new GridFooter(view_, this);
+  footer_->textOf = [this](int col) { return footerText(col); };
+  footer_->numericOf = [this](int col) { return model_->numericColumn(col); };
+  footer_->hide();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(view_);
+  layout->addWidget(footer_);
+
+  for (GridDelegate* d : {delegate_, frozenDelegate_}) {
+    connect(d, &GridDelegate::aboutToEdit, this, &DataGrid::aboutToEdit);
+    connect(d, &GridDelegate::editButtonClicked, this, &DataGrid::editButtonClicked);
+    connect(d, &GridDelegate::keyAfterEdit, this, [this](int key) {
+      QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+      if (!handleKey(&e) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        const QModelIndex cur = view_->currentIndex();
+        const int row = cur.row() + (key == Qt::Key_Up ? -1 : 1);
+        if (row >= 0 && row < model_->rowCount()) view_->setCurrentIndex(model_->index(row, cur.column()));
+      }
+    });
+  }
+  connect(model_, &RecordSetModel::cellEdited, this, [this](int, int col) {
+    newRowTouched_ = true;
+    emit columnDataChanged(col);
+  });
+  connect(model_, &RecordSetModel::operationFailed, this, &DataGrid::reportFailure);
+  connect(model_, &RecordSetModel::rowsReset, this, &DataGrid::followDataSet);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followDataSet);
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onViewCurrentChanged);
+  connect(sums_, &FooterSums::changed, footer_, qOverload<>(&QWidget::update));
+
+  for (QHeaderView* h : {static_cast<QHeaderView*>(view_->gridHeader()),
+                         static_cast<QHeaderView*>(view_->frozenHeader())}) {
+    connect(h, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+  }
+  QHeaderView* header = view_->horizontalHeader();
+  connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+    if (GridColumn* c = column(logical)) c->setWidth(size);
+    footer_->update();
+  });
+  connect(header, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
+  connect(view_->horizontalScrollBar(), &QAbstractSlider::valueChanged, footer_, qOverload<>(&QWidget::update));
+  view_->installEventFilter(this);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataSet(RecordSet* rs) {
+  if (RecordSet* old = model_->recordSet()) disconnect(old, nullptr, this, nullptr);
+  sortColumn_ = -1;
+  view_->gridHeader()->setSortMark(-1, true);
+  if (view_->frozenHeader()) view_->frozenHeader()->setSortMark(-1, true);
+  model_->setRecordSet(rs);
+  sums_->setRecordSet(rs);
+  if (rs) {
+    connect(rs, &RecordSet::afterScroll, this, &DataGrid::followDataSet);
+    connect(rs, &RecordSet::afterInsert, this, [this] { newRowTouched_ = false; });
+    connect(rs, &RecordSet::fieldChanged, this, [this] { newRowTouched_ = true; });
+  }
+  followDataSet();
+}
+
+RecordSet* DataGrid::dataSet() const { return model_->recordSet(); }
+
+// ----- columns -----
+
+GridColumn* DataGrid::addColumn(const QString& fieldName, const QString& title) {
+  auto* c = new GridColumn(this);
+  c->setFieldName(fieldName);
+  c->setTitle(title.isEmpty() ? fieldName : title);
+  const int index = int(columns_.size());
+  columns_ << c;
+  model_->insertGridColumn(index, c);
+  view_->setColumnWidth(index, c->width());
+  wireColumn(c);
+  view_->syncFrozenColumns();
+  view_->relayout();
+  return c;
+}
+
+void DataGrid::wireColumn(GridColumn* c) {
+  connect(c, &GridColumn::widthChanged, this, [this, c](int w) {
+    int i = columnIndex(c);
+    if (i >= 0 && view_->columnWidth(i) != w) view_->setColumnWidth(i, w);
+  });
+  connect(c, &GridColumn::visibilityChanged, this, [this, c](bool on) {
+    int i = columnIndex(c);
+    if (i < 0) return;
+    view_->setColumnHidden(i, !on);
+    if (!on) view_->setColumnHidden(i, true);
+    else view_->setColumnWidth(i, c->width());
+    view_->syncFrozenColumns();
+    view_->relayout();
+    footer_->update();
+  });
+  connect(c, &GridColumn::changed, this, [this] {
+    refreshFooterFields();
+    view_->relayout();
+    footer_->update();
+  });
+  refreshFooterFields();
+}
+
+int DataGrid::columnCount() const { return int(columns_.size()); }
+GridColumn* DataGrid::column(int index) const { return columns_.value(index); }
+int DataGrid::columnIndex(const GridColumn* c) const { return int(columns_.indexOf(const_cast<GridColumn*>(c))); }
+
+GridColumn* DataGrid::columnByFieldName(const QString& fieldName) const {
+  const QString name = fieldName.trimmed();
+  for (GridColumn* c : columns_)
+    if (c->fieldName().compare(name, Qt::CaseInsensitive) == 0) return c;
+  return nullptr;
+}
+
+void DataGrid::removeColumn(int index) {
+  if (index < 0 || index >= columns_.size()) return;
+  GridColumn* c = model_->takeGridColumn(index);
+  columns_.removeAt(index);
+  if (sortColumn_ == index) sortColumn_ = -1;
+  else if (sortColumn_ > index) --sortColumn_;
+  view_->gridHeader()->setSortMark(sortColumn_, sortAscending_);
+  delete c;
+  refreshFooterFields();
+  view_->syncFrozenColumns();
+  view_->relayout();
+  footer_->update();
+}
+
+void DataGrid::clearColumns() {
+  while (!columns_.isEmpty()) removeColumn(int(columns_.size()) - 1);
+}
+
+// ----- footer -----
+
+void DataGrid::refreshFooterFields() {
+  QStringList fields;
+  bool any = false;
+  for (GridColumn* c : columns_) {
+    if (c->footerKind() == GridColumn::FooterKind::Sum) {
+      fields << c->footerFieldName();
+      any = true;
+    }
+  }
+  if (fields != sums_->fields()) sums_->setFields(fields);
+  footer_->setVisible(any);
+}
+
+void DataGrid::setFooterColor(const QColor& c) { footer_->setColor(c); }
+QColor DataGrid::footerColor() const { return footer_->color(); }
+bool DataGrid::footerVisible() const { return !footer_->isHidden(); }
+
+double DataGrid::footerValue(const QString& fieldName) const { return sums_->sum(fieldName); }
+
+QString DataGrid::footerText(int col) const {
+  GridColumn* c = column(col);
+  if (!c || c->footerKind() != GridColumn::FooterKind::Sum || !dataSet()) return {};
+  return formatNumberForDisplay(sums_->sum(c->footerFieldName()), c->footerDisplayFormat());
+}
+
+// ----- operations -----
+
+void DataGrid::setAllowedOperations(GridOperations ops) {
+  model_->setAllowedOperations(ops);
+  view_->viewport()->update();
+}
+
+GridOperations DataGrid::allowedOperations() const { return model_->allowedOperations(); }
+
+QString DataGrid::deleteQuestion() { return QStringLiteral("删除当前记录吗？"); }
+
+bool DataGrid::confirmDelete(const QString& question) {
+  if (confirm_) return confirm_(question);
+  return QMessageBox::question(this, QStringLiteral("提示"), question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void DataGrid::reportFailure(const QString& text) {
+  if (isSignalConnected(QMetaMethod::fromSignal(&DataGrid::operationFailed))) {
+    emit operationFailed(text);
+    return;
+  }
+  QMessageBox::warning(this, QStringLiteral("错误"), text);
+}
+
+bool DataGrid::deleteCurrentRow() {
+  RecordSet* rs = dataSet();
+  if (!rs || !rs->active() || rs->isEmpty() || !(allowedOperations() & GridOperation::Delete)) return false;
+  if (!confirmDelete(deleteQuestion())) return false;
+  auto report = [this](const QString& t) { reportFailure(t); };
+  return guarded(this, [rs] { rs->deleteRecord(); }, report);
+}
+
+bool DataGrid::appendRow() {
+  RecordSet* rs = dataSet();
+  if (!rs || !rs->active() || !(allowedOperations() & GridOperation::Append)) return false;
+  // A new row nobody typed into yet is not followed by another one.
+  if (rs->state() == RecordSet::State::Insert && !newRowTouched_) return false;
+  auto report = [this](const QString& t) { reportFailure(t); };
+  return guarded(this, [rs] { rs->append(); }, report);
+}
+
+bool DataGrid::insertRow() {
+  RecordSet* rs = dataSet();
+  if (!rs || !rs->active() || !(allowedOperations() & GridOperation::Insert)) return false;
+  if (rs->state() == RecordSet::State::Insert && !newRowTouched_) return false;
+  auto report = [this](const QString& t) { reportFailure(t); };
+  return guarded(this, [rs] { rs->insert(); }, report);
+}
+
+// ----- keyboard -----
+
+bool DataGrid::handleKey(QKeyEvent* e) {
+  const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+  RecordSet* rs = dataSet();
+  switch (e->key()) {
+    case Qt::Key_Insert:
+      if (mods != Qt::NoModifier) return false;
+      insertRow();
+      return true;
+    case Qt::Key_Delete:
+      if (mods != Qt::ControlModifier) return false;
+      deleteCurrentRow();
+      return true;
+    case Qt::Key_Down:
+      if (mods != Qt::NoModifier || !rs) return false;
+      if (rs->recordCount() == 0 || rs->currentRow() == rs->recordCount() - 1) {
+        appendRow();
+        return true;
+      }
+      return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (mods != Qt::NoModifier) return false;
+      moveToNextColumn();
+      return true;
+    default: return false;
+  }
+}
+
+int DataGrid::nextVisibleColumn(int from) const {
+  for (int c = from + 1; c < columns_.size(); ++c)
+    if (!view_->isColumnHidden(c)) return c;
+  return -1;
+}
+
+int DataGrid::firstEditableColumn() const {
+  int firstVisible = -1;
+  for (int c = 0; c < columns_.size(); ++c) {
+    if (view_->isColumnHidden(c)) continue;
+    if (firstVisible < 0) firstVisible = c;
+    if (!columns_[c]->readOnly() && model_->fieldIndexOf(c) >= 0) return c;
+  }
+  return firstVisible;
+}
+
+void DataGrid::moveToNextColumn() {
+  RecordSet* rs = dataSet();
+  if (!rs || columns_.isEmpty()) return;
+  const int col = currentColumn();
+  const int next = nextVisibleColumn(col);
+  if (next >= 0) {
+    setCurrentColumn(next);
+    return;
+  }
+  const int target = firstEditableColumn();
+  const int row = rs->currentRow();
+  if (row + 1 < rs->recordCount()) {
+    lastColumn_ = target;
+    auto report = [this](const QString& t) { reportFailure(t); };
+    guarded(this, [rs, row] { rs->moveTo(row + 1); }, report);
+  } else if (!appendRow()) {
+    return;
+  }
+  setCurrentColumn(target);
+}
+
+// ----- cursor -----
+
+int DataGrid::currentColumn() const {
+  const QModelIndex cur = view_->currentIndex();
+  return cur.isValid() ? cur.column() : lastColumn_;
+}
+
+void DataGrid::setCurrentColumn(int col) {
+  if (col < 0 || col >= columns_.size()) return;
+  lastColumn_ = col;
+  RecordSet* rs = dataSet();
+  const int row = rs ? rs->currentRow() : -1;
+  if (row < 0 || row >= model_->rowCount()) return;
+  syncing_ = true;
+  view_->selectionModel()->setCurrentIndex(model_->index(row, col), multiSelect_
+                                                                        ? QItemSelectionModel::NoUpdate
+                                                                        : QItemSelectionModel::ClearAndSelect |
+                                                                              QItemSelectionModel::Rows);
+  view_->scrollTo(model_->index(row, col));
+  syncing_ = false;
+}
+
+void DataGrid::followDataSet() {
+  RecordSet* rs = dataSet();
+  if (syncing_ || !rs || rs->updating()) return;
+  const int row = rs->currentRow();
+  if (row < 0 || row >= model_->rowCount()) return;
+  int col = lastColumn_;
+  if (col < 0 || col >= columns_.size() || view_->isColumnHidden(col)) col = firstEditableColumn();
+  if (col < 0) return;
+  const QModelIndex target = model_->index(row, col);
+  if (view_->currentIndex() == target) return;
+  syncing_ = true;
+  view_->selectionModel()->setCurrentIndex(
+      target, multiSelect_ ? QItemSelectionModel::NoUpdate
+                           : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view_->scrollTo(target);
+  syncing_ = false;
+}
+
+void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
+  if (!current.isValid()) return;
+  lastColumn_ = current.column();
+  RecordSet* rs = dataSet();
+  if (syncing_ || !rs || model_->changingRows() || current.row() == rs->currentRow()) return;
+  syncing_ = true;
+  auto report = [this](const QString& t) { reportFailure(t); };
+  const bool ok = guarded(this, [rs, &current] { rs->moveTo(current.row()); }, report);
+  syncing_ = false;
+  // A refused move (a failed post) leaves the table on the record set's row.
+  if (!ok || rs->currentRow() != current.row()) QMetaObject::invokeMethod(this, &DataGrid::followDataSet, Qt::QueuedConnection);
+}
+
+// ----- multi-select -----
+
+void DataGrid::setMultiSelect(bool on) {
+  multiSelect_ = on;
+  view_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  if (view_->frozenView()) view_->frozenView()->setSelectionMode(view_->selectionMode());
+}
+
+std::vector<int> DataGrid::selectedRows() const {
+  std::set<int> rows;
+  const QItemSelection sel = view_->selectionModel()->selection();
+  for (const QItemSelectionRange& r : sel)
+    for (int row = r.top(); row <= r.bottom(); ++row) rows.insert(row);
+  return {rows.begin(), rows.end()};
+}
+
+int DataGrid::selectedRowCount() const { return int(selectedRows().size()); }
+
+int DataGrid::selectedBookmark(int i) const {
+  RecordSet* rs = dataSet();
+  const std::vector<int> rows = selectedRows();
+  if (!rs || i < 0 || size_t(i) >= rows.size() || rows[size_t(i)] >= rs->recordCount()) return -1;
+  if (rs->isEditing()) {
+    auto report = [this](const QString& t) { const_cast<DataGrid*>(this)->reportFailure(t); };
+    if (!guarded(const_cast<DataGrid*>(this), [rs] { rs->post(); }, report)) return -1;
+  }
+  // Visit the row without anyone noticing: the cursor ends where it was.
+  const int saved = rs->currentRow();
+  QSignalBlocker block(rs);
+  rs->moveTo(rows[size_t(i)]);
+  const int bm = rs->bookmark();
+  rs->moveTo(saved);
+  return bm;
+}
+
+void DataGrid::gotoBookmark(int bookmark) {
+  RecordSet* rs = dataSet();
+  if (!rs) return;
+  auto report = [this](const QString& t) { reportFailure(t); };
+  guarded(this, [rs, bookmark] { rs->gotoBookmark(bookmark); }, report);
+}
+
+void DataGrid::selectRow(int row, bool add) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  QItemSelectionModel::SelectionFlags f = QItemSelectionModel::Rows | QItemSelectionModel::Select;
+  if (!add || !multiSelect_) f |= QItemSelectionModel::Clear;
+  view_->selectionModel()->select(model_->index(row, 0), f);
+}
+
+void DataGrid::clearSelection() { view_->selectionModel()->clearSelection(); }
+
+// ----- frozen columns -----
+
+void DataGrid::setFrozenColumnCount(int n) {
+  view_->setFrozenColumnCount(n);
+  footer_->update();
+}
+
+int DataGrid::frozenColumnCount() const { return view_->frozenColumnCount(); }
+
+// ----- sorting -----
+
+void DataGrid::onTitleClicked(int logical) {
+  emit titleClicked(logical);
+  GridColumn* c = column(logical);
+  if (!c || !c->titleButton()) return;
+  sortByColumn(logical, sortColumn_ == logical ? !sortAscending_ : true);
+}
+
+void DataGrid::sortByColumn(int col, bool ascending) {
+  RecordSet* rs = dataSet();
+  const int field = model_->fieldIndexOf(col);
+  if (!rs || field < 0) return;
+  auto report = [this](const QString& t) { reportFailure(t); };
+  if (!guarded(this, [rs, field, ascending] { rs->sortByColumn(field, ascending); }, report)) return;
+  sortColumn_ = col;
+  sortAscending_ = ascending;
+  view_->gridHeader()->setSortMark(col, ascending);
+  if (view_->frozenHeader()) view_->frozenHeader()->setSortMark(col, ascending);
+}
+
+// ----- reading -----
+
+QString DataGrid::cellText(int row, int col) const { return model_->displayText(row, col); }
+int DataGrid::rowCount() const { return model_->rowCount(); }
+QTableView* DataGrid::tableView() const { return view_; }
+GridHeaderView* DataGrid::headerView() const { return view_->gridHeader(); }
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Resize) footer_->update();
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorin

@@ -1,0 +1,137 @@
+#pragma once
+// The data grid of every template window: a table over a record set with columns added at
+// run time, one- or two-level titles, a footer row of sums, frozen columns, row multi-select
+// and the keyboard of a data-entry grid (Insert inserts, Down on the last row appends,
+// ctrl+Delete deletes after a question, Enter moves to the next column, typing edits).
+// The table's current row and the record set's cursor follow each other.
+#include "platform/ui/grid_column.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QTableView;
+
+namespace quorin {
+
+class FooterSums;
+class GridDelegate;
+class GridFooter;
+class GridHeaderView;
+class GridTableView;
+class RecordSet;
+class RecordSetModel;
+
+class DataGrid : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DataGrid(QWidget* parent = nullptr);
+  ~DataGrid() override;
+
+  void setDataSet(RecordSet* rs);
+  RecordSet* dataSet() const;
+
+  // ----- columns -----
+  GridColumn* addColumn(const QString& fieldName = {}, const QString& title = {});
+  int columnCount() const;
+  GridColumn* column(int index) const;
+  GridColumn* columnByFieldName(const QString& fieldName) const;  // ignores case; null if none
+  int columnIndex(const GridColumn* column) const;
+  void removeColumn(int index);
+  void clearColumns();
+
+  // ----- footer -----
+  void setFooterColor(const QColor& c);
+  QColor footerColor() const;
+  // The current sum of the footer over `fieldName`; 0 when no footer sums that field.
+  double footerValue(const QString& fieldName) const;
+  QString footerText(int column) const;  // as shown, with the footer's display format
+  bool footerVisible() const;
+
+  // ----- operations -----
+  void setAllowedOperations(GridOperations ops);
+  GridOperations allowedOperations() const;
+  void setReadOnly(bool on) { setAllowedOperations(on ? GridOperations() : allOperations()); }
+  static GridOperations allOperations() {
+    return GridOperation::Insert | GridOperation::Update | GridOperation::Delete | GridOperation::Append;
+  }
+  // Asks (through confirmDelete) and deletes the current row; false when nothing was deleted.
+  bool deleteCurrentRow();
+  bool appendRow();
+  bool insertRow();
+  // Who answers "删除当前记录吗？"; without one a message box asks.
+  void setDeleteConfirmation(std::function<bool(const QString&)> ask) { confirm_ = std::move(ask); }
+  static QString deleteQuestion();
+
+  // ----- cursor -----
+  int currentColumn() const;
+  void setCurrentColumn(int column);
+  // Enter: the next visible column, or the first editable column of the next row.
+  void moveToNextColumn();
+
+  // ----- multi-select -----
+  void setMultiSelect(bool on);
+  bool multiSelect() const { return multiSelect_; }
+  int selectedRowCount() const;
+  int selectedBookmark(int i) const;  // in row order; -1 when out of range
+  void gotoBookmark(int bookmark);
+  void selectRow(int row, bool add = true);
+  void clearSelection();
+
+  // ----- frozen columns -----
+  void setFrozenColumnCount(int n);
+  int frozenColumnCount() const;
+
+  // ----- sorting by title -----
+  void sortByColumn(int column, bool ascending);
+  int sortColumn() const { return sortColumn_; }
+  bool sortAscending() const { return sortAscending_; }
+
+  // For exports and tests: what a cell shows.
+  QString cellText(int row, int column) const;
+  int rowCount() const;
+  QTableView* tableView() const;
+  GridHeaderView* headerView() const;
+  RecordSetModel* model() const { return model_; }
+
+ signals:
+  void editButtonClicked(int column);
+  void columnDataChanged(int column);  // the user stored a new value in this column
+  void aboutToEdit(int column);        // an editor is about to open: refill pick lists now
+  void titleClicked(int column);
+  void operationFailed(const QString& text);
+
+ protected:
+  virtual bool confirmDelete(const QString& question);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool handleKey(QKeyEvent* event);
+  void onTitleClicked(int logical);
+  void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+  void followDataSet();
+  void refreshFooterFields();
+  void wireColumn(GridColumn* c);
+  void reportFailure(const QString& text);
+  int firstEditableColumn() const;
+  int nextVisibleColumn(int from) const;
+  std::vector<int> selectedRows() const;
+
+  GridTableView* view_;
+  RecordSetModel* model_;
+  GridDelegate* delegate_;
+  GridDelegate* frozenDelegate_;
+  GridFooter* footer_;
+  FooterSums* sums_;
+  QList<GridColumn*> columns_;
+  std::function<bool(const QString&)> confirm_;
+  bool syncing_ = false;
+  bool multiSelect_ = false;
+  bool newRowTouched_ = false;
+  int lastColumn_ = 0;
+  int sortColumn_ = -1;
+  bool sortAscending_ = true;
+};
+
+}  // namespace quorin

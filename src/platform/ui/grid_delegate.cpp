@@ -1,0 +1,167 @@
+#include "platform/ui/grid_delegate.h"
+
+#include "platform/ui/ellipsis_edit.h"
+#include "platform/ui/record_set_model.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quorin {
+
+namespace {
+const QColor kCurrentCellFrame(0x2F, 0x6F, 0xC0);
+
+QString editorText(QWidget* editor) {
+  if (auto* e = qobject_cast<EllipsisEdit*>(editor)) return e->text();
+  if (auto* c = qobject_cast<QComboBox*>(editor)) return c->currentText();
+  if (auto* l = qobject_cast<QLineEdit*>(editor)) return l->text();
+  return {};
+}
+}  // namespace
+
+GridDelegate::GridDelegate(RecordSetModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  const int col = index.column();
+  emit aboutToEdit(col);
+  GridColumn* c = model_->gridColumn(col);
+  if (!c) return nullptr;
+  const bool numeric = model_->numericColumn(col);
+  if (c->editButton()) {
+    auto* e = new EllipsisEdit(parent);
+    e->lineEdit()->setFrame(false);
+    if (numeric) e->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(e, &EllipsisEdit::buttonClicked, this, [this, e, col] {
+      // Store what was typed and close first: the look-up that follows writes the field,
+      // and a still-open editor would write its old text over the result.
+      auto* self = const_cast<GridDelegate*>(this);
+      emit self->commitData(e);
+      emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
+      emit editButtonClicked(col);
+    });
+    return e;
+  }
+  if (!c->pickList().isEmpty()) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setFrame(false);
+    box->addItems(c->pickList());
+    return box;
+  }
+  auto* line = new QLineEdit(parent);
+  line->setFrame(false);
+  if (numeric) line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return line;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QString text = index.data(Qt::EditRole).toString();
+  if (auto* e = qobject_cast<EllipsisEdit*>(editor)) e->setText(text);
+  else if (auto* c = qobject_cast<QComboBox*>(editor)) {
+    int i = c->findText(text);
+    if (i >= 0) c->setCurrentIndex(i);
+    c->setEditText(text);
+  } else if (auto* l = qobject_cast<QLineEdit*>(editor)) l->setText(text);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  model->setData(index, editorText(editor), Qt::EditRole);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const {
+  editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+}
+
+QRect GridDelegate::checkRect(const QStyleOptionViewItem& option) {
+  const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+  const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget);
+  const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget);
+  return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  const bool current = opt.state & QStyle::State_HasFocus;
+  opt.state &= ~QStyle::State_HasFocus;  // our own frame below, not the style's dotted one
+  GridColumn* c = model_->gridColumn(index.column());
+  const QWidget* w = option.widget;
+  QStyle* style = w ? w->style() : QApplication::style();
+  if (c && c->checkBoxes()) {
+    // Background and selection as any cell, then the box alone in the middle.
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    QStyleOptionButton box;
+    box.rect = checkRect(option);
+    box.state = QStyle::State_Enabled | (model_->isChecked(index.row(), index.column()) ? QStyle::State_On
+                                                                                        : QStyle::State_Off);
+    if (!model_->cellEditable(index.row(), index.column())) box.state &= ~QStyle::State_Enabled;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
+  } else {
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+  }
+  if (current) {
+    painter->save();
+    painter->setPen(QPen(kCurrentCellFrame, 1));
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
+  GridColumn* c = model_->gridColumn(index.column());
+  if (!c || !c->checkBoxes()) return QStyledItemDelegate::editorEvent(event, model, option, index);
+  auto toggle = [&] {
+    bool now = model_->isChecked(index.row(), index.column());
+    return model->setData(index, now ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (me->button() != Qt::LeftButton || !checkRect(option).contains(me->position().toPoint())) return false;
+      toggle();
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      return checkRect(option).contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      if (ke->key() != Qt::Key_Space && ke->key() != Qt::Key_Select) return false;
+      toggle();
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(object);
+  if (editor && event->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const int key = ke->key();
+    auto* box = qobject_cast<QComboBox*>(editor);
+    const bool moves = key == Qt::Key_Return || key == Qt::Key_Enter ||
+                       (!box && (key == Qt::Key_Up || key == Qt::Key_Down));
+    const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
+    if (moves && mods == Qt::NoModifier) {
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      emit keyAfterEdit(key);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
+}  // namespace quorin
