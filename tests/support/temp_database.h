@@ -17,8 +17,11 @@ class TempDatabase {
     path_ = dir_.filePath(QStringLiteral("test.db"));
     conn_ = std::make_unique<Connection>();
     conn_->open(path_, Connection::OpenMode::Create);
+    // One transaction: a file database commits each statement to disk otherwise.
+    conn_->beginTrans();
     if (withSchema) conn_->executeScript(assetText(QStringLiteral("schema.sql")));
     if (!fixture.isEmpty()) conn_->executeScript(fixture);
+    conn_->commitTrans();
     conn_->reloadCatalog();
   }
   Connection& conn() { return *conn_; }

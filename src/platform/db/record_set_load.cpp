@@ -43,10 +43,10 @@ void RecordSet::loadFromStatement(sqlite3_stmt* st) {
       f.type = fieldTypeFromDecl(decl);
       f.size = declaredSize(decl);
     }
-#ifdef SQLITE_ENABLE_COLUMN_METADATA
+    // Debian's SQLite is built with column metadata: where a column comes from decides
+    // whether a client dataset may write it back.
     if (const char* t = sqlite3_column_table_name(st, i)) f.originTable = QString::fromUtf8(t);
     if (const char* c = sqlite3_column_origin_name(st, i)) f.originColumn = QString::fromUtf8(c);
-#endif
     if (f.type == FieldType::Unknown) ++undetermined;
   }
   // Keep a sort or filter only when the new fields still have its columns.

@@ -123,7 +123,7 @@ TEST(ClientDataset, RefusedRowsStayPendingWithTheDatabasesReason) {
 
 TEST(ClientDataset, KeyRulesTableKeyThenRowidThenEveryColumn) {
   test::TempDatabase db(QString::fromUtf8(kTables) +
-                        "create table _systablekey (tablename varchar(50), keyfields varchar(200));"
+                        "create table _systablekey (tablename varchar(50) collate nocase, keyfields varchar(200));"
                         "insert into _systablekey values ('PAIR','a;b');",
                         false);
   ClientDataset pair(db.conn());

@@ -46,13 +46,13 @@ TEST(RecordSet, ReadsRowsFieldsAndTypes) {
 
   q.last();
   EXPECT_EQ(q.recNo(), 4);
-  EXPECT_TRUE(q.fieldByName("qty").isNull());
-  EXPECT_EQ(q.fieldByName("qty").asString(), "");  // null reads as empty text
-  EXPECT_EQ(q.fieldByName("qty").value().toString(), "");
   q.next();
   EXPECT_TRUE(q.eof());
   q.prior();
   EXPECT_EQ(q.recNo(), 3);
+  EXPECT_TRUE(q.fieldByName("qty").isNull());
+  EXPECT_EQ(q.fieldByName("qty").asString(), "");  // null reads as empty text
+  EXPECT_EQ(q.fieldByName("qty").value().toString(), "");
   EXPECT_EQ(column(q, "rowid"), QStringList({"000001", "000002", "000003", "000004"}));
 }
 

@@ -1,0 +1,79 @@
+// quorin-tool's engine subcommands, run as separate processes.
+#include "engine_test_support.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace quorin::test {
+namespace {
+
+QString toolPath() { return QStringLiteral(QUORIN_BIN_DIR "/quorin-tool"); }
+
+struct ToolRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ToolRun runTool(const QStringList& args) {
+  QProcess p;
+  p.start(toolPath(), args);
+  ToolRun r;
+  if (!p.waitForFinished(30000)) return r;
+  r.exitCode = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  return r;
+}
+
+class ToolTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    if (!QFile::exists(toolPath())) GTEST_SKIP() << "quorin-tool is not built";
+    sql(QStringLiteral("insert into gdoctype (formid, codeflag, curcode) values (101, 'CG', 122),"
+                       "(103, '采购', 0);"));
+  }
+};
+
+TEST_F(ToolTest, NextDrawsThroughTheEngine) {
+  db.conn().close();
+  const struct {
+    QStringList args;
+    const char* out;
+  } cases[] = {
+      {{"rowid"}, "1"}, {{"rowid"}, "2"}, {{"treeid"}, "1"}, {{"temp"}, "1"},
+      {{"doccode", "101"}, "CG00000123"}, {{"doccode", "103"}, "采购000001"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = runTool(QStringList{"next", db.path()} + c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+  }
+  EXPECT_EQ(runTool({"next", db.path(), "doccode", "999"}).exitCode, 1);
+  EXPECT_NE(runTool({"next", db.path(), "doccode"}).exitCode, 0);
+  EXPECT_NE(runTool({"next", db.path(), "nosuch"}).exitCode, 0);
+}
+
+TEST_F(ToolTest, CapitalPrintsTheAmount) {
+  const struct {
+    QStringList args;
+    int exitCode;
+    const char* out;
+  } cases[] = {
+      {{"1234.56"}, 0, "壹仟贰佰叁拾肆元伍角陆分"},
+      {{"1234567.89"}, 0, "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分"},
+      {{"1234567.89", "--single"}, 0, "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角捌分"},
+      {{"--single", "0.005"}, 0, "零元整"},
+      {{"-50.2"}, 0, "负伍拾元贰角整"},
+      {{"abc"}, 1, ""},
+      {{}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = runTool(QStringList{"capital"} + c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+  }
+}
+
+}  // namespace
+}  // namespace quorin::test
