@@ -1,0 +1,98 @@
+#include "engine/counters.h"
+
+#include "engine/byte_width.h"
+#include "engine/engine_context.h"
+#include "platform/db/db_error.h"
+#include "platform/db/stored_procedure.h"
+
+#include <sqlite3.h>
+
+namespace quorin {
+
+namespace {
+// The connection already waits for a busy file; a counter is worth waiting for a while longer
+// when many clients draw at once, rather than failing the user's save.
+constexpr int kDrawAttempts = 6;
+
+template <typename Draw>
+QString drawWithRetry(EngineContext& ctx, Draw draw) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return draw();
+    } catch (const DbError&) {
+      sqlite3* db = ctx.connection().handle();
+      if (attempt >= kDrawAttempts || !db || sqlite3_errcode(db) != SQLITE_BUSY) throw;
+    }
+  }
+}
+
+QString columnText(sqlite3_stmt* st, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+}  // namespace
+
+namespace {
+// Increment and read back in one statement: atomic against every other client of the file.
+QString drawCounterOnce(Connection& conn, const QString& nodename) {
+  Statement st = conn.prepareNative(
+      "update _sysParameters set nodeid=coalesce(nodeid,0)+1 where nodename=:nodename "
+      "returning nodeid");
+  st.bind({{QStringLiteral("nodename"), nodename}});
+  if (!st.step()) throw DbError(QStringLiteral("_sysParameters 中没有计数器 %1").arg(nodename));
+  QString value = columnText(st.handle(), 0);
+  while (st.step()) {}
+  return value;
+}
+
+QString newdoccodeOnce(Connection& conn, int formid) {
+  Statement st = conn.prepareNative(
+      "update gdoctype set curcode=coalesce(curcode,0)+1 where formid=:formid "
+      "returning codeflag, curcode");
+  st.bind({{QStringLiteral("formid"), formid}});
+  if (!st.step())
+    throw DbError(QStringLiteral("gdoctype 中没有窗体 %1 的单据编号设置").arg(formid));
+  const QString codeflag = columnText(st.handle(), 0);
+  const qint64 curcode = sqlite3_column_int64(st.handle(), 1);
+  while (st.step()) {}
+  return composeDocCode(codeflag, curcode);
+}
+}  // namespace
+
+QString drawCounter(EngineContext& ctx, const QString& nodename) {
+  return drawWithRetry(ctx, [&] { return drawCounterOnce(ctx.connection(), nodename); });
+}
+
+QString getrowid(EngineContext& ctx) { return drawCounter(ctx, QStringLiteral("rowid")); }
+QString gettreeid(EngineContext& ctx) { return drawCounter(ctx, QStringLiteral("treeid")); }
+QString gettable(EngineContext& ctx) { return drawCounter(ctx, QStringLiteral("temp")); }
+
+QString composeDocCode(const QString& codeflag, qint64 number) {
+  const QString digits = QString::number(number);
+  const int zeros = 10 - byteWidth(codeflag) - int(digits.size());
+  return codeflag + (zeros > 0 ? QString(zeros, u'0') : QString()) + digits;
+}
+
+QString newdoccode(EngineContext& ctx, int formid) {
+  return drawWithRetry(ctx, [&] { return newdoccodeOnce(ctx.connection(), formid); });
+}
+
+QString rowidproc(EngineContext& ctx) {
+  StoredProcedure proc(ctx.connection());
+  proc.setProcedureName(QStringLiteral("GetXXXX;1"));
+  proc.setParam(QStringLiteral("@XXXX"), QVariant());
+  proc.execProc();
+  return proc.param(QStringLiteral("@XXXX")).toString();
+}
+
+QString doccodeproc(EngineContext& ctx, int formid) {
+  StoredProcedure proc(ctx.connection());
+  proc.setProcedureName(QStringLiteral("sp_newdoccode;1"));
+  proc.setParam(QStringLiteral("@formid"), formid);
+  proc.setParam(QStringLiteral("@opid"), QString());
+  proc.setParam(QStringLiteral("@doccode"), QVariant());
+  proc.execProc();
+  return proc.param(QStringLiteral("@doccode")).toString();
+}
+
+}  // namespace quorin
