@@ -7,6 +7,9 @@
 -- Pick lists (_sysdict.dictid) are numbered: both "dictid='4'" and "dictid=4" find them.
 --   1 计量单位  2 税率  3 客户类别  4 结算方式  5 省份  6 部门  7 性别  8 供应商类别
 --   9 仓库类型  10 单位类别
+-- Users: only the administrator, whose password hash quorin-tool init sets. Demo users with
+-- a password written here would be users with a known, built-in password; the staff of the
+-- demo business are rows of employee, not logins.
 
 ------------------------------------------------------------------------------------------
 -- Forms
