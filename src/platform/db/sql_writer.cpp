@@ -1,0 +1,495 @@
+#include "platform/db/sql_writer.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/sql_operator_chain.h"
+
+#include <algorithm>
+
+namespace quorin::sql {
+
+namespace {
+
+using Tight = OperatorChain::Tight;
+
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return out;
+}
+
+template <size_t N>
+bool inList(std::string_view word, const std::string_view (&list)[N]) {
+  for (std::string_view k : list)
+    if (equalsLower(word, k)) return true;
+  return false;
+}
+
+// Words that end an operand. Column names never collide with these in the legacy schemas.
+constexpr std::string_view kClauseKeywords[] = {
+    "select", "from", "where", "group", "by", "order", "having", "as", "on", "join", "inner",
+    "left", "right", "outer", "cross", "full", "natural", "using", "and", "or", "not", "is",
+    "in", "like", "glob", "match", "regexp", "between", "escape", "when", "then", "else", "end",
+    "union", "all", "except", "intersect", "distinct", "distinctrow", "limit", "offset", "values",
+    "set", "into", "insert", "update", "delete", "create", "table", "drop", "alter", "add",
+    "exists", "with", "top", "asc", "desc", "returning", "primary", "references", "default",
+    "check", "unique", "constraint", "foreign", "if"};
+
+// Keywords that, followed by "(", are the legacy functions of the same name.
+constexpr std::string_view kCallableKeywords[] = {"left", "right", "replace"};
+
+// Words after which a FROM clause is over.
+constexpr std::string_view kEndsFrom[] = {
+    "where", "group", "order", "having", "limit", "union", "except", "intersect", "on",
+    "using", "set", "values", "select", "window"};
+
+// SQL Server table hints: "with (nolock)" and the like say nothing SQLite needs.
+constexpr std::string_view kTableHints[] = {
+    "nolock", "readuncommitted", "readcommitted", "readcommittedlock", "repeatableread",
+    "serializable", "rowlock", "paglock", "tablock", "tablockx", "updlock", "xlock", "holdlock",
+    "readpast", "nowait", "index", "forceseek", "forcescan", "noexpand", "snapshot"};
+
+// Functions whose result is always a number, so "+" next to them can stay plain when the other
+// side is a number too.
+constexpr std::string_view kNumericFunctions[] = {
+    "count", "sum", "avg", "total", "abs", "round", "length", "len", "instr", "charindex",
+    "year", "month", "day", "hour", "minute", "second", "datediff", "datepart", "cint", "clng",
+    "cdbl", "csng", "val", "int", "fix", "sign", "isnumeric", "unicode", "ascii",
+    "last_insert_rowid", "changes"};
+
+// Functions that give texts. SQLite compares a function's result exactly; the legacy engines
+// compared every text without regard to case, so these results get COLLATE NOCASE.
+constexpr std::string_view kTextFunctions[] = {
+    "left", "right", "mid", "substring", "substr", "ucase", "lcase", "upper", "lower", "trim",
+    "ltrim", "rtrim", "replace", "cstr", "format", "str", "space", "replicate", "ifnull",
+    "coalesce", "iif", "nz", "chr"};
+
+// Column types whose values are texts: they compare without regard to case.
+constexpr std::string_view kTextTypes[] = {
+    "char", "varchar", "nchar", "nvarchar", "text", "ntext", "memo", "string", "longtext",
+    "clob", "varchar2", "character"};
+
+constexpr std::string_view kConstraintStarts[] = {"constraint", "primary", "unique",
+                                                              "check", "foreign"};
+
+// "varchar(10)", "nvarchar(max)", "text": a type whose values are texts.
+bool isTextType(std::string_view type) {
+  const size_t paren = type.find('(');
+  std::string_view base = type.substr(0, paren);
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  return inList(base, kTextTypes);
+}
+
+bool isHintGroup(const Node& g) {
+  return g.kind == Node::Group && !g.kids.empty() && g.kids[0].isKind(TokenKind::Word) &&
+         inList(g.kids[0].tok->raw, kTableHints);
+}
+
+std::string sqlText(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+std::string nameText(const Token& t) {
+  if (t.kind == TokenKind::Name) return quoteName(t.text);
+  return std::string(t.raw);
+}
+
+// The name as the catalogue knows it: unquoted.
+std::string plainName(const Token& t) {
+  return t.kind == TokenKind::Name ? t.text : std::string(t.raw);
+}
+
+bool aliasFollows(const Node* next) {
+  if (!next) return false;
+  if (next->isWord("as") || next->isKind(TokenKind::Name)) return true;
+  return next->isKind(TokenKind::Word) && !isClauseKeyword(*next->tok);
+}
+
+bool isCall(const Node* n, const Node* end) {
+  return n < end && (n->isKind(TokenKind::Word) || n->isKind(TokenKind::Name)) && n + 1 < end &&
+         n[1].kind == Node::Group;
+}
+
+}  // namespace
+
+bool isClauseKeyword(const Token& t) {
+  return t.kind == TokenKind::Word && inList(t.raw, kClauseKeywords);
+}
+
+std::string Writer::write(NodeRange r) {
+  std::string out;
+  writeLevel(r, out);
+  return out;
+}
+
+std::string Writer::freshAlias() { return "_dt" + std::to_string(++aliases_); }
+
+std::string Writer::writeArgs(const std::vector<NodeRange>& args, size_t from) {
+  std::string out;
+  for (size_t i = from; i < args.size(); ++i) {
+    if (i > from) out += ", ";
+    out += write(args[i]);
+  }
+  return out;
+}
+
+std::string Writer::writeGroup(const Node& g, bool& numeric, bool atSource) {
+  std::string inner;
+  numeric = writeLevel(rangeOf(g.kids), inner, atSource);
+  return "(" + inner + ")";
+}
+
+bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
+  OperatorChain chain(out);
+  FromState from;
+  from.inFrom = from.atSource = startsAtSource;
+  std::string limit;  // from SELECT TOP n, written after the level's last clause
+  for (const Node* n = r.begin; n < r.end;) {
+    const bool space = n->spaceBefore();
+    const Node* next = n + 1 < r.end ? n + 1 : nullptr;
+    const Node* here = n;
+
+    if (n == columnDefs_) {
+      if (n->kind == Node::Group) {
+        std::string defs = "(";
+        auto parts = splitAtCommas(rangeOf(n->kids));
+        for (size_t i = 0; i < parts.size(); ++i) {
+          if (i) defs += !parts[i].empty() && parts[i][0].spaceBefore() ? ", " : ",";
+          defs += writeColumnDefinition(parts[i]);
+        }
+        chain.value(defs + ")", space, false);
+        ++n;
+        continue;
+      }
+      chain.value(writeColumnDefinition({n, r.end}), space, false);
+      break;
+    }
+
+    if (n->kind == Node::Group) {
+      if (from.inFrom && !from.atSource && isHintGroup(*n)) {  // "from t (nolock)"
+        ++n;
+        continue;
+      }
+      const bool subquery = !n->kids.empty() && n->kids[0].isWord("select");
+      bool numeric = false;
+      std::string g = writeGroup(*n, numeric, from.atSource && !subquery);
+      // SQL Server wants an alias on every derived table; give the ones written without it one.
+      if (from.atSource && subquery && !aliasFollows(next)) g += " AS " + freshAlias();
+      from.atSource = false;
+      chain.value(g, space, numeric);
+      ++n;
+      continue;
+    }
+    if (n->kind == Node::Case) {
+      std::string inner;
+      writeLevel(rangeOf(n->kids), inner);
+      chain.value("CASE" + (inner.empty() ? std::string() : " " + inner) + " END", space, false);
+      ++n;
+      continue;
+    }
+
+    const Token& t = *n->tok;
+    switch (t.kind) {
+      case TokenKind::Number:
+        chain.value(t.raw, space, true);
+        ++n;
+        continue;
+      case TokenKind::String:
+        chain.value(t.raw, space, false);
+        ++n;
+        continue;
+      case TokenKind::Date:
+        chain.value("'" + t.text + "'", space, false);
+        ++n;
+        continue;
+      case TokenKind::Parameter:
+        if (equalsLower(t.raw, "@@identity"))
+          chain.value("last_insert_rowid()", space, true);
+        else if (equalsLower(t.raw, "@@rowcount"))
+          chain.value("changes()", space, true);
+        else
+          chain.value(t.raw, space, false);
+        ++n;
+        continue;
+      case TokenKind::Symbol: {
+        std::string_view s = t.raw;
+        if (s == "+" || s == "-")
+          chain.additive(s[0], space);
+        else if (s == "&")
+          chain.ampersand(space);
+        else if (s == "*" && chain.expectsOperand())
+          chain.value("*", space, false);
+        else if (s == "*" || s == "/" || s == "%")
+          chain.tight(s, space, Tight::Arithmetic);
+        else if (s == "~")
+          chain.tight(s, space, Tight::Unary);
+        else if (s == "||" || s == ".")
+          chain.tight(s, space, Tight::Other);
+        else {
+          chain.boundary(s, space);
+          if (s == "," && from.inFrom) from.atSource = true;
+        }
+        ++n;
+        continue;
+      }
+      case TokenKind::Word:
+      case TokenKind::Name:
+        break;
+    }
+
+    if (t.kind == TokenKind::Word) {
+      if (t.is("with") && next && isHintGroup(*next)) {
+        n += 2;
+        continue;
+      }
+      if (t.is("select")) {
+        from = FromState();
+        chain.boundary(t.raw, space);
+        ++n;
+        if (n < r.end && (n->isWord("distinct") || n->isWord("all") || n->isWord("distinctrow"))) {
+          chain.boundary(n->isWord("distinctrow") ? std::string_view("DISTINCT") : n->tok->raw, n->spaceBefore());
+          ++n;
+        }
+        if (n < r.end && n->isWord("top")) {
+          ++n;
+          bool numeric = false;
+          if (n < r.end && n->isKind(TokenKind::Number))
+            limit = std::string(n->tok->raw);
+          else if (n < r.end && n->kind == Node::Group)
+            limit = writeGroup(*n, numeric);
+          else
+            throw DbError(QStringLiteral("TOP 后面需要行数"));
+          ++n;
+          if (n < r.end && n->isWord("percent")) {
+            if (limit != "100") throw DbError(QStringLiteral("不支持 TOP … PERCENT"));
+            limit.clear();  // all rows
+            ++n;
+          } else if (n + 1 < r.end && n->isWord("with") && n[1].isWord("ties")) {
+            throw DbError(QStringLiteral("不支持 TOP … WITH TIES"));
+          }
+        }
+        continue;
+      }
+      if (t.is("from") || t.is("join")) {
+        chain.boundary(t.raw, space);
+        from.inFrom = from.atSource = true;
+        ++n;
+        continue;
+      }
+      if (t.is("distinctrow")) {
+        chain.boundary("DISTINCT", space);
+        ++n;
+        continue;
+      }
+      if (t.is("default") && isCall(next, r.end)) {  // SQLite wants a default expression in parentheses
+        chain.boundary(t.raw, space);
+        const Node* c = next;
+        bool numeric = false;
+        std::string call = writeNameOrCall(c, r.end, from, numeric);
+        chain.value("(" + call + ")", next->spaceBefore(), numeric);
+        n = c;
+        continue;
+      }
+      if (t.is("mod") && !chain.expectsOperand()) {  // Jet's remainder operator
+        chain.tight("%", space, Tight::Arithmetic);
+        ++n;
+        continue;
+      }
+      if (t.is("collate")) {
+        chain.tight(t.raw, space, Tight::Other);
+        ++n;
+        continue;
+      }
+      if (isClauseKeyword(t) && !(inList(t.raw, kCallableKeywords) && next && next->kind == Node::Group)) {
+        chain.boundary(t.raw, space);
+        if (inList(t.raw, kEndsFrom)) from = FromState();
+        ++n;
+        continue;
+      }
+      // A bare "now" is Jet's current date and time, not a column.
+      if (t.is("now") && !creating_ && !(next && (next->kind == Node::Group || next->isSymbol("."))) &&
+          !(here != r.begin && here[-1].isWord("as"))) {
+        chain.value("qnow()", space, false);
+        ++n;
+        continue;
+      }
+    }
+
+    bool numeric = false;
+    const bool atSource = from.atSource;
+    std::string text = writeNameOrCall(n, r.end, from, numeric);
+    if (atSource) {
+      from.atSource = false;
+      if (n < r.end && isHintGroup(*n)) ++n;  // "from t (nolock)"
+    }
+    chain.value(text, space, numeric);
+  }
+  chain.finish();
+  if (!limit.empty()) out += " LIMIT " + limit;
+  return chain.numericResult();
+}
+
+std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromState& from, bool& numeric) {
+  numeric = false;
+  std::vector<const Token*> parts{n->tok};
+  const Node* p = n + 1;
+  while (p + 1 < end && p->isSymbol(".") &&
+         (p[1].isKind(TokenKind::Word) || p[1].isKind(TokenKind::Name) || p[1].isSymbol("*"))) {
+    parts.push_back(p[1].tok);
+    p += 2;
+  }
+  // "dbo." names the SQL Server owner of an object; SQLite has one.
+  if (parts.size() > 1 && parts[0]->is("dbo")) parts.erase(parts.begin());
+
+  std::string name;
+  if (parts.size() == 2 && parts[0]->is("information_schema") && parts[1]->kind == TokenKind::Word) {
+    name = "INFORMATION_SCHEMA_" + std::string(parts[1]->raw);
+  } else {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i) name += '.';
+      name += nameText(*parts[i]);
+    }
+  }
+
+  if (p >= end || p->kind != Node::Group || p == columnDefs_) {
+    n = p;
+    return name;
+  }
+  const Node& args = *p;
+  n = p + 1;
+
+  if (from.atSource && parts.size() == 1) {
+    if (procs_) {
+      const ProcedureDef* def = procs_->findProcedure(QString::fromStdString(plainName(*parts[0])));
+      if (def && def->isFunction) {
+        std::string text = writeTableFunction(*def, plainName(*parts[0]), args);
+        if (!aliasFollows(n < end ? n : nullptr)) text += " AS " + quoteName(plainName(*parts[0]));
+        return text;
+      }
+    }
+    if (isHintGroup(args)) return name;  // "from t (nolock)"
+  }
+  if (parts.size() == 1 && parts[0]->kind == TokenKind::Word) return writeCall(parts[0]->raw, args, numeric);
+  bool ignored = false;
+  return name + writeGroup(args, ignored);
+}
+
+std::string Writer::writeCall(std::string_view name, const Node& args, bool& numeric) {
+  bool textual = inList(name, kTextFunctions);
+  std::string text = writeCallText(name, args, numeric, textual);
+  if (textual) text += " COLLATE NOCASE";
+  return text;
+}
+
+std::string Writer::writeCallText(std::string_view name, const Node& args, bool& numeric, bool& textual) {
+  const std::string fn = lowerAscii(name);
+  const std::vector<NodeRange> parts = splitAtCommas(rangeOf(args.kids));
+  numeric = inList(fn, kNumericFunctions);
+
+  if (fn == "isnull") {
+    // One argument: Jet's test for null. Two: SQL Server's replacement of a null.
+    if (parts.size() == 1) {
+      numeric = true;
+      return "(" + write(parts[0]) + " IS NULL)";
+    }
+    if (parts.size() == 2) {
+      textual = true;
+      return "ifnull(" + writeArgs(parts, 0) + ")";
+    }
+  }
+  if (fn == "left" || fn == "right") return "q" + fn + "(" + writeArgs(parts, 0) + ")";
+  if (parts.empty()) {
+    // CURRENT_TIMESTAMP and SQLite's date() are UTC; the legacy engines gave local time.
+    if (fn == "getdate" || fn == "now") return "qnow()";
+    if (fn == "date") return "qdate()";
+    if (fn == "time") return "qtime()";
+    if (fn == "scope_identity") return "last_insert_rowid()";
+  }
+  if (fn == "convert" && parts.size() >= 2) {
+    const std::string type = lowerAscii(rawText(parts[0]));
+    textual = isTextType(type);
+    return "qconvert(" + sqlText(type) + ", " + writeArgs(parts, 1) + ")";
+  }
+  if (fn == "cast" && parts.size() == 1) {
+    const NodeRange r = parts[0];
+    const Node* as = std::find_if(r.begin, r.end, [](const Node& x) { return x.isWord("as"); });
+    if (as != r.end) {
+      const std::string type = lowerAscii(rawText({as + 1, r.end}));
+      textual = isTextType(type);
+      return "qconvert(" + sqlText(type) + ", " + write({r.begin, as}) + ")";
+    }
+  }
+  if ((fn == "datediff" || fn == "dateadd" || fn == "datepart") && !parts.empty()) {
+    // The interval is a bare word in SQL Server (day) and a text in Jet ("d").
+    const NodeRange first = parts[0];
+    std::string interval;
+    if (first.size() == 1 && (first[0].isKind(TokenKind::Word) || first[0].isKind(TokenKind::Name)))
+      interval = sqlText(plainName(*first[0].tok));
+    else
+      interval = write(first);
+    return fn + "(" + interval + (parts.size() > 1 ? ", " + writeArgs(parts, 1) : std::string()) + ")";
+  }
+  if (fn == "format" && parts.size() == 2 && parts[1].size() == 1 && parts[1][0].isKind(TokenKind::Name))
+    return "format(" + write(parts[0]) + ", " + sqlText(parts[1][0].tok->text) + ")";
+
+  bool ignored = false;
+  return std::string(name) + writeGroup(args, ignored);
+}
+
+std::string Writer::writeTableFunction(const ProcedureDef& def, std::string_view alias, const Node& args) {
+  (void)alias;
+  const std::vector<NodeRange> parts = splitAtCommas(rangeOf(args.kids));
+  std::vector<std::string> names;  // "@name", lower case
+  for (const ProcedureParam& p : def.params)
+    if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) != 0)
+      names.push_back(lowerAscii(p.name.toStdString()));
+  if (parts.size() != names.size())
+    throw DbError(QStringLiteral("函数 %1 需要 %2 个参数, 给了 %3 个").arg(def.name).arg(names.size()).arg(parts.size()));
+  std::vector<std::string> values;
+  for (const NodeRange& r : parts) values.push_back(write(r));
+
+  const QByteArray body = def.body.toUtf8();
+  const std::vector<Token> tokens = tokenizeSql(std::string_view(body.constData(), size_t(body.size())));
+  size_t count = tokens.size();
+  while (count > 0 && tokens[count - 1].isSymbol(";")) --count;
+  std::string out = "(";
+  for (size_t i = 0; i < count; ++i) {
+    const Token& t = tokens[i];
+    if (t.isSymbol(";")) throw DbError(QStringLiteral("函数 %1 的内容不是一条语句").arg(def.name));
+    if (i && t.spaceBefore) out += ' ';
+    if (t.kind == TokenKind::Parameter) {
+      auto it = std::find_if(names.begin(), names.end(), [&](const std::string& nm) { return equalsLower(t.raw, nm); });
+      if (it != names.end()) {
+        out += "(" + values[size_t(it - names.begin())] + ")";
+        continue;
+      }
+    }
+    if (t.kind == TokenKind::Date)
+      out += "'" + t.text + "'";
+    else
+      out += t.raw;
+  }
+  return out + ")";
+}
+
+std::string Writer::writeColumnDefinition(NodeRange r) {
+  if (r.empty()) return std::string();
+  if (r[0].isKind(TokenKind::Word) && inList(r[0].tok->raw, kConstraintStarts)) return write(r);
+  const bool textType = r.size() > 1 && r[1].isKind(TokenKind::Word) && inList(r[1].tok->raw, kTextTypes);
+  const bool collated = std::any_of(r.begin, r.end, [](const Node& x) { return x.isWord("collate"); });
+  Nodes def(r.begin, r.end);
+  // nvarchar(max): SQLite takes only numbers between a type's parentheses.
+  if (def.size() > 2 && def[2].kind == Node::Group && def[2].kids.size() == 1 && def[2].kids[0].isWord("max"))
+    def.erase(def.begin() + 2);
+  std::string out = write(rangeOf(def));
+  if (textType && !collated) out += " COLLATE NOCASE";
+  return out;
+}
+
+}  // namespace quorin::sql
