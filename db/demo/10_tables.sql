@@ -124,7 +124,7 @@ CREATE TABLE imatgeneral (
   rowid         varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
   matcode       varchar(20) COLLATE NOCASE NOT NULL UNIQUE CHECK (matcode <> ''),
   matname       varchar(60) COLLATE NOCASE NOT NULL CHECK (matname <> ''),
-  spec          varchar(60) COLLATE NOCASE,
+  model         varchar(60) COLLATE NOCASE,
   matgroup      varchar(20) COLLATE NOCASE,
   groupname     varchar(40) COLLATE NOCASE,
   uom           varchar(10) COLLATE NOCASE,

@@ -48,7 +48,7 @@ INSERT INTO gfield (formid, statisid, fieldid, fieldname, data_type, gridlength,
   -- 物料
   (103, 1,  'matcode',      '物料编码',   'varchar',  90,  NULL),
   (103, 2,  'matname',      '物料名称',   'varchar',  140, NULL),
-  (103, 3,  'spec',         '规格型号',   'varchar',  150, NULL),
+  (103, 3,  'model',        '规格型号',   'varchar',  150, NULL),
   (103, 4,  'matgroup',     '类别编码',   'varchar',  70,  NULL),
   (103, 5,  'groupname',    '类别名称',   'varchar',  90,  NULL),
   (103, 6,  'uom',          '计量单位',   'varchar',  60,  NULL),
@@ -203,12 +203,12 @@ UPDATE gfield SET GridControlType = 3, ControlType = 3, FTFormType = 1,
 -- A new province empties the city chosen for the old one.
 UPDATE gfield SET emptyrefdata = 'city' WHERE formid IN (104, 105) AND fieldid = 'province';
 
--- Prices with tax follow the net prices and the tax rate. The formulas run when a field
+-- Prices with tax follow the net prices and the tax rate, to the fen. The formulas run when a field
 -- they name changes; a field's change is watched when it is a computed or a sum field, so
 -- the inputs price, saleprice and taxrate carry calcuField 1 without a formula of their own.
-UPDATE gfield SET calcuField = 1, formula = '&price&*(1+&taxrate&)'
+UPDATE gfield SET calcuField = 1, formula = 'round(&price&*(1+&taxrate&),2)'
  WHERE formid = 103 AND fieldid = 'taxprice';
-UPDATE gfield SET calcuField = 1, formula = '&saleprice&*(1+&taxrate&)'
+UPDATE gfield SET calcuField = 1, formula = 'round(&saleprice&*(1+&taxrate&),2)'
  WHERE formid = 103 AND fieldid = 'taxsaleprice';
 UPDATE gfield SET calcuField = 1 WHERE formid = 103 AND fieldid IN ('price', 'saleprice', 'taxrate');
 -- New materials start from zero prices at the common 13% rate, so the formulas always have

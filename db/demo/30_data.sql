@@ -203,15 +203,15 @@ SELECT printf('%06d', 106000 + n), code, name, short, class, province, city, add
     ('C0040', '芜湖江城钢构有限公司',         '江城钢构', '工程施工', '安徽省', '芜湖市', '鸠江区九华北路',           '江城',   '承兑汇票', 300000, 'E004', 0, NULL))) c;
 
 ------------------------------------------------------------------------------------------
--- 物料: each family row lists its specifications with their net prices ("spec:price,...");
--- the list is split into one material per specification. Codes are the subgroup code plus
+-- 物料: each family row lists its models (规格型号) with their net prices ("model:price,...");
+-- the list is split into one material per model. Codes are the subgroup code plus
 -- a three-digit number; sale prices carry the family's mark-up; prices with tax follow
 -- the same formulas as the material form.
 ------------------------------------------------------------------------------------------
 
 WITH RECURSIVE
 family(seq, matgroup, matname, prefix, uom, uom2, brand, vndcode, stcode, taxrate, markup,
-       minstock, maxstock, specs) AS (VALUES
+       minstock, maxstock, models) AS (VALUES
   -- 钢材 (per ton)
   (1,  '0101', '螺纹钢', 'HRB400E', '吨', '捆', '华东', 'V001', '02', 0.13, 1.03, 20, 300,
        'Φ10:3480,Φ12:3420,Φ14:3390,Φ16:3360,Φ18:3360,Φ20:3360,Φ22:3380,Φ25:3380,Φ28:3420,Φ32:3450'),
@@ -403,24 +403,24 @@ family(seq, matgroup, matname, prefix, uom, uom2, brand, vndcode, stcode, taxrat
   (91, '0801', '防尘口罩', 'KN95', '个', '盒', '安泰', 'V015', '01', 0.13, 1.40, 200, 5000,
        '头戴式:1.60')),
 -- "a:1,b:2" becomes the rows (1, "a:1"), (2, "b:2")
-spec_item(seq, pos, item, rest) AS (
-  SELECT seq, 0, NULL, specs || ',' FROM family
+model_item(seq, pos, item, rest) AS (
+  SELECT seq, 0, NULL, models || ',' FROM family
   UNION ALL
   SELECT seq, pos + 1, substr(rest, 1, instr(rest, ',') - 1), substr(rest, instr(rest, ',') + 1)
-    FROM spec_item WHERE rest <> ''),
+    FROM model_item WHERE rest <> ''),
 material AS (
   SELECT f.*, s.pos,
-         trim(f.prefix || ' ' || substr(s.item, 1, instr(s.item, ':') - 1)) AS spec,
+         trim(f.prefix || ' ' || substr(s.item, 1, instr(s.item, ':') - 1)) AS model,
          CAST(substr(s.item, instr(s.item, ':') + 1) AS REAL) AS price
-    FROM family f JOIN spec_item s ON s.seq = f.seq AND s.pos > 0)
-INSERT INTO imatgeneral (rowid, matcode, matname, spec, matgroup, groupname, uom, uom2, brand,
+    FROM family f JOIN model_item s ON s.seq = f.seq AND s.pos > 0)
+INSERT INTO imatgeneral (rowid, matcode, matname, model, matgroup, groupname, uom, uom2, brand,
                          price, taxrate, taxprice, saleprice, taxsaleprice, vndcode, vndname,
                          stcode, stname, minstock, maxstock, stopflag, memo, createuser, createdate)
 SELECT printf('%06d', 110000 + row_number() OVER (ORDER BY m.seq, m.pos)),
        m.matgroup || printf('%03d', row_number() OVER (PARTITION BY m.matgroup ORDER BY m.seq, m.pos)),
-       m.matname, m.spec, m.matgroup, g.groupname, m.uom, m.uom2, m.brand,
-       m.price, m.taxrate, m.price * (1 + m.taxrate),
-       round(m.price * m.markup, 2), round(m.price * m.markup, 2) * (1 + m.taxrate),
+       m.matname, m.model, m.matgroup, g.groupname, m.uom, m.uom2, m.brand,
+       m.price, m.taxrate, round(m.price * (1 + m.taxrate), 2),
+       round(m.price * m.markup, 2), round(round(m.price * m.markup, 2) * (1 + m.taxrate), 2),
        m.vndcode, v.vndname, m.stcode, s.stname, m.minstock, m.maxstock, 0, NULL,
        '系统管理员', '2026-01-06 10:00:00'
   FROM material m
@@ -433,9 +433,9 @@ UPDATE imatgeneral SET memo = '按理论重量计价，每捆约2吨' WHERE matg
 UPDATE imatgeneral SET memo = '散装水泥罐车配送，最小起订20吨' WHERE matname = '普通硅酸盐水泥' AND uom = '吨';
 UPDATE imatgeneral SET memo = '含税运费到工地，杭州市区' WHERE matgroup = '0302';
 UPDATE imatgeneral SET stopflag = 1, memo = '已停产，库存清完后不再采购'
- WHERE matname = '高线' AND spec = 'HPB300 Φ6.5';
+ WHERE matname = '高线' AND model = 'HPB300 Φ6.5';
 UPDATE imatgeneral SET stopflag = 1, memo = '改用ZX7-315'
- WHERE matname = '电焊机' AND spec = '逆变直流 ZX7-250';
+ WHERE matname = '电焊机' AND model = '逆变直流 ZX7-250';
 
 ------------------------------------------------------------------------------------------
 -- Counters: row identifiers continue after the demo's rows, tree identifiers after the
