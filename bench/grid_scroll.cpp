@@ -101,6 +101,7 @@ BENCHMARK(BM_ScrollOnePage)->Arg(10)->Arg(900000)->Unit(benchmark::kMicrosecond)
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  table();  // the table is built before any timing starts
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -27,20 +27,19 @@ const char* kGridStyle =
     "QTableView { gridline-color: #D9DCE1; selection-background-color: #CFE2F8;"
     " selection-color: #1B1F24; alternate-background-color: #F6F8FB; background: white; }"
     "QTableView#frozenColumns { border: none; border-right: 1px solid #9AA3AF; }";
+}  // namespace
 
-template <typename F>
-bool guarded(DataGrid* grid, F&& f, const std::function<void(const QString&)>& report) {
+bool DataGrid::attempt(const std::function<void()>& action) const {
   try {
-    f();
+    action();
     return true;
   } catch (const DbError& e) {
-    report(e.text());
+    const_cast<DataGrid*>(this)->reportFailure(e.text());
   } catch (const std::exception& e) {
-    report(QString::fromUtf8(e.what()));
+    const_cast<DataGrid*>(this)->reportFailure(QString::fromUtf8(e.what()));
   }
   return false;
 }
-}  // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   view_ = new GridTableView(this);
@@ -93,7 +92,14 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     emit columnDataChanged(col);
   });
   connect(model_, &RecordSetModel::operationFailed, this, &DataGrid::reportFailure);
-  connect(model_, &RecordSetModel::rowsReset, this, &DataGrid::followDataSet);
+  connect(model_, &RecordSetModel::rowsReset, this, [this] {
+    // A sort made elsewhere (or a reopen) ends the one the titles show.
+    RecordSet* rs = dataSet();
+    GridColumn* c = column(sortColumn_);
+    if (sortColumn_ >= 0 && (!rs || !c || rs->indexFieldNames().compare(c->fieldName(), Qt::CaseInsensitive) != 0))
+      showSortMark(-1, true);
+    followDataSet();
+  });
   connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::followDataSet);
   connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::onViewCurrentChanged);
   connect(sums_, &FooterSums::changed, footer_, qOverload<>(&QWidget::update));
@@ -116,9 +122,7 @@ DataGrid::~DataGrid() = default;
 
 void DataGrid::setDataSet(RecordSet* rs) {
   if (RecordSet* old = model_->recordSet()) disconnect(old, nullptr, this, nullptr);
-  sortColumn_ = -1;
-  view_->gridHeader()->setSortMark(-1, true);
-  if (view_->frozenHeader()) view_->frozenHeader()->setSortMark(-1, true);
+  showSortMark(-1, true);
   model_->setRecordSet(rs);
   sums_->setRecordSet(rs);
   if (rs) {
@@ -156,8 +160,7 @@ void DataGrid::wireColumn(GridColumn* c) {
     int i = columnIndex(c);
     if (i < 0) return;
     view_->setColumnHidden(i, !on);
-    if (!on) view_->setColumnHidden(i, true);
-    else view_->setColumnWidth(i, c->width());
+    if (on) view_->setColumnWidth(i, c->width());  // a hidden section forgets its width
     view_->syncFrozenColumns();
     view_->relayout();
     footer_->update();
@@ -185,9 +188,7 @@ void DataGrid::removeColumn(int index) {
   if (index < 0 || index >= columns_.size()) return;
   GridColumn* c = model_->takeGridColumn(index);
   columns_.removeAt(index);
-  if (sortColumn_ == index) sortColumn_ = -1;
-  else if (sortColumn_ > index) --sortColumn_;
-  view_->gridHeader()->setSortMark(sortColumn_, sortAscending_);
+  showSortMark(sortColumn_ == index ? -1 : sortColumn_ > index ? sortColumn_ - 1 : sortColumn_, sortAscending_);
   delete c;
   refreshFooterFields();
   view_->syncFrozenColumns();
@@ -255,8 +256,7 @@ bool DataGrid::deleteCurrentRow() {
   RecordSet* rs = dataSet();
   if (!rs || !rs->active() || rs->isEmpty() || !(allowedOperations() & GridOperation::Delete)) return false;
   if (!confirmDelete(deleteQuestion())) return false;
-  auto report = [this](const QString& t) { reportFailure(t); };
-  return guarded(this, [rs] { rs->deleteRecord(); }, report);
+  return attempt([rs] { rs->deleteRecord(); });
 }
 
 bool DataGrid::appendRow() {
@@ -264,16 +264,14 @@ bool DataGrid::appendRow() {
   if (!rs || !rs->active() || !(allowedOperations() & GridOperation::Append)) return false;
   // A new row nobody typed into yet is not followed by another one.
   if (rs->state() == RecordSet::State::Insert && !newRowTouched_) return false;
-  auto report = [this](const QString& t) { reportFailure(t); };
-  return guarded(this, [rs] { rs->append(); }, report);
+  return attempt([rs] { rs->append(); });
 }
 
 bool DataGrid::insertRow() {
   RecordSet* rs = dataSet();
   if (!rs || !rs->active() || !(allowedOperations() & GridOperation::Insert)) return false;
   if (rs->state() == RecordSet::State::Insert && !newRowTouched_) return false;
-  auto report = [this](const QString& t) { reportFailure(t); };
-  return guarded(this, [rs] { rs->insert(); }, report);
+  return attempt([rs] { rs->insert(); });
 }
 
 // ----- keyboard -----
@@ -301,6 +299,11 @@ bool DataGrid::handleKey(QKeyEvent* e) {
     case Qt::Key_Enter:
       if (mods != Qt::NoModifier) return false;
       moveToNextColumn();
+      return true;
+    case Qt::Key_Escape:
+      // Outside an editor Escape drops the pending changes of the row, as data grids do.
+      if (mods != Qt::NoModifier || !rs || !rs->isEditing()) return false;
+      attempt([rs] { rs->cancel(); });
       return true;
     default: return false;
   }
@@ -335,8 +338,7 @@ void DataGrid::moveToNextColumn() {
   const int row = rs->currentRow();
   if (row + 1 < rs->recordCount()) {
     lastColumn_ = target;
-    auto report = [this](const QString& t) { reportFailure(t); };
-    guarded(this, [rs, row] { rs->moveTo(row + 1); }, report);
+    attempt([rs, row] { rs->moveTo(row + 1); });
   } else if (!appendRow()) {
     return;
   }
@@ -389,8 +391,7 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
   RecordSet* rs = dataSet();
   if (syncing_ || !rs || model_->changingRows() || current.row() == rs->currentRow()) return;
   syncing_ = true;
-  auto report = [this](const QString& t) { reportFailure(t); };
-  const bool ok = guarded(this, [rs, &current] { rs->moveTo(current.row()); }, report);
+  const bool ok = attempt([rs, &current] { rs->moveTo(current.row()); });
   syncing_ = false;
   // A refused move (a failed post) leaves the table on the record set's row.
   if (!ok || rs->currentRow() != current.row()) QMetaObject::invokeMethod(this, &DataGrid::followDataSet, Qt::QueuedConnection);
@@ -419,8 +420,7 @@ int DataGrid::selectedBookmark(int i) const {
   const std::vector<int> rows = selectedRows();
   if (!rs || i < 0 || size_t(i) >= rows.size() || rows[size_t(i)] >= rs->recordCount()) return -1;
   if (rs->isEditing()) {
-    auto report = [this](const QString& t) { const_cast<DataGrid*>(this)->reportFailure(t); };
-    if (!guarded(const_cast<DataGrid*>(this), [rs] { rs->post(); }, report)) return -1;
+    if (!attempt([rs] { rs->post(); })) return -1;
   }
   // Visit the row without anyone noticing: the cursor ends where it was.
   const int saved = rs->currentRow();
@@ -434,8 +434,7 @@ int DataGrid::selectedBookmark(int i) const {
 void DataGrid::gotoBookmark(int bookmark) {
   RecordSet* rs = dataSet();
   if (!rs) return;
-  auto report = [this](const QString& t) { reportFailure(t); };
-  guarded(this, [rs, bookmark] { rs->gotoBookmark(bookmark); }, report);
+  attempt([rs, bookmark] { rs->gotoBookmark(bookmark); });
 }
 
 void DataGrid::selectRow(int row, bool add) {
@@ -469,8 +468,12 @@ void DataGrid::sortByColumn(int col, bool ascending) {
   RecordSet* rs = dataSet();
   const int field = model_->fieldIndexOf(col);
   if (!rs || field < 0) return;
-  auto report = [this](const QString& t) { reportFailure(t); };
-  if (!guarded(this, [rs, field, ascending] { rs->sortByColumn(field, ascending); }, report)) return;
+  // The mark goes first: the sort resets the rows, and the reset checks the mark.
+  showSortMark(col, ascending);
+  if (!attempt([rs, field, ascending] { rs->sortByColumn(field, ascending); })) showSortMark(-1, true);
+}
+
+void DataGrid::showSortMark(int col, bool ascending) {
   sortColumn_ = col;
   sortAscending_ = ascending;
   view_->gridHeader()->setSortMark(col, ascending);

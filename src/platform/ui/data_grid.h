@@ -114,6 +114,9 @@ class DataGrid : public QWidget {
   void refreshFooterFields();
   void wireColumn(GridColumn* c);
   void reportFailure(const QString& text);
+  // Runs a record set operation; a refusal is reported and false returned.
+  bool attempt(const std::function<void()>& action) const;
+  void showSortMark(int col, bool ascending);
   int firstEditableColumn() const;
   int nextVisibleColumn(int from) const;
   std::vector<int> selectedRows() const;

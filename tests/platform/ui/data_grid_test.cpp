@@ -198,8 +198,12 @@ TEST(DataGridEditing, TypingStartsAnEditAndStoresTheValue) {
   EXPECT_EQ(edited.first().first().toInt(), kName);
   EXPECT_EQ(g.grid->currentColumn(), kIn);  // Enter moved on
 
+  // Escape outside the editor drops the row's pending change.
+  g.key(Qt::Key_Escape);
+  EXPECT_EQ(g.rs->state(), RecordSet::State::Browse);
+  EXPECT_EQ(g.text(2, "name"), "Steel pipe");
+
   // Opening an editor and leaving it unchanged stores nothing and reports nothing.
-  g.rs->post();
   g.focusCell(2, kName);
   g.key(Qt::Key_F2);
   g.key(Qt::Key_Return);
@@ -469,6 +473,14 @@ TEST(DataGridSort, TitleClickSortsAndTogglesDirection) {
   g.grid->column(kName)->setTitleButton(false);
   clickTitle(kName);
   EXPECT_EQ(codes(), "D-04,B-02,A-01,E-05,C-03");
+
+  // Edits keep the sort and its mark; a sort made elsewhere clears the mark.
+  g.grid->model()->writeCell(0, kIn, "5000");
+  g.rs->post();
+  EXPECT_EQ(codes(), "B-02,A-01,E-05,C-03,D-04");
+  EXPECT_EQ(g.grid->sortColumn(), kIn);
+  g.rs->setIndexFieldNames("name");
+  EXPECT_EQ(g.grid->sortColumn(), -1);
 }
 
 // ----- multi-select -----
