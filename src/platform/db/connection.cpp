@@ -13,7 +13,7 @@
 namespace quorin {
 
 namespace {
-constexpr int kBusyTimeoutMs = 10000;   // other users may hold the file for a moment
+constexpr int kBusyTimeoutMs = 30000;   // other users may hold the file for a moment
 constexpr int kTranslationCacheLimit = 4096;
 
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
@@ -139,6 +139,11 @@ void Connection::open(const QString& path, OpenMode mode) {
     sqlite3_free(err);
     close();
     throw DbError(QStringLiteral("%1: %2").arg(text, path));
+  }
+  // Write-ahead logging: readers never wait for a writer, and a commit costs one sync of the
+  // log instead of two of the database.
+  if (mode != OpenMode::ReadOnly && path != QLatin1String(":memory:")) {
+    executeScript(QStringLiteral("pragma journal_mode=wal; pragma synchronous=normal"));
   }
   reloadCatalog();
 }

@@ -5,6 +5,8 @@
 #include "platform/db/stored_procedure.h"
 #include "support/temp_database.h"
 
+#include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/wait.h>
@@ -112,6 +114,9 @@ pid_t drawInChild(const QString& dbPath, const QString& proc, const QString& out
       sp.execProc();
       f.write(sp.param(param).toString().toUtf8() + "\n");
     }
+  } catch (const DbError& e) {
+    std::fprintf(stderr, "child: %s\n", qPrintable(e.text()));
+    rc = 1;
   } catch (...) {
     rc = 1;
   }
