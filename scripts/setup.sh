@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei adwaita-icon-theme
   unzip
 )
 

@@ -1,6 +1,7 @@
 // Column descriptions applied to a real grid: formats shared by cells and footers, hidden sum
 // columns, the footer colour, gridvisible and the hook of writable columns.
 #include "frame/frame_fixture.h"
+#include "platform/ui/record_set_model.h"
 #include "templates/common/grid_builder.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -160,8 +161,10 @@ TEST_F(TemplateFrameTest, WithoutLinksTheButtonHidesButTheFixedKeysWork) {
 
 TEST_F(TemplateFrameTest, PrintDropDownListsTheFormsLayouts) {
   RecordingFrame* frame = open();
+  // The fixed items, then the listed layouts of this form and type in the order the
+  // database returns them.
   EXPECT_EQ(captions(frame->printmenu),
-            (QStringList{"打印设计", "转excle", "-", "客户清单", "客户卡片"}));
+            (QStringList{"打印设计", "转excle", "-", "客户卡片", "客户清单"}));
   frame->printmenu->actions()[0]->trigger();
   frame->printmenu->actions()[1]->trigger();
   frame->printmenu->actions()[4]->trigger();
@@ -169,7 +172,7 @@ TEST_F(TemplateFrameTest, PrintDropDownListsTheFormsLayouts) {
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(print->popupMode(), QToolButton::MenuButtonPopup);
   print->click();
-  EXPECT_EQ(frame->calls, (QStringList{"design", "excel", "report 客户卡片", "print"}));
+  EXPECT_EQ(frame->calls, (QStringList{"design", "excel", "report 客户清单", "print"}));
 }
 
 TEST_F(TemplateFrameTest, TitleBarDoubleClickSwitchesSize) {

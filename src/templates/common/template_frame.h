@@ -1,0 +1,211 @@
+#pragma once
+// The frame every template window shares: the tool bar of fixed buttons whose visibility
+// follows the gform flags, the print and link drop-downs, the fixed hot keys, the grid
+// pop-up menu, the status label, the open-window button on the main window, the full-size
+// toggle of a title-bar double click, and release of the window on close.
+//
+// A template derives from it, places its own panels and grid in body(), and runs the frame
+// steps in its Init in the order its own steps need (or initFrame() for all of them).
+#include "engine/column_spec.h"
+#include "engine/form_opener.h"
+#include "platform/ui/data_grid.h"
+#include "templates/common/frame_icons.h"
+#include "templates/common/frame_rules.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <climits>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace quorin {
+
+class ClientDataset;
+class EngineContext;
+class Query;
+class RecordSet;
+class ShellPort;
+class UserPort;
+
+// What the main window lends every template window.
+struct FrameServices {
+  EngineContext* engine = nullptr;  // connection, scratch query, current user, port, opener
+  ShellPort* shell = nullptr;       // open-window list, diagnostics window
+  GridColors colors;
+  // The screen area the main window leaves free (below its strip); empty: the whole
+  // available area of the window's screen.
+  std::function<QRect()> freeArea;
+};
+
+class TemplateFrame : public QWidget {
+  Q_OBJECT
+ public:
+  // Opening size and place.
+  static constexpr int kOpeningLeft = 120;
+  static constexpr int kOpeningTop = 100;
+  static constexpr int kOpeningWidth = 721;
+  static constexpr int kOpeningHeight = 524;
+  // Tags of the fixed hot-key actions.
+  static constexpr int kDefinitionAction = 9802;  // ctrl+ALT+F12: the form's own definition
+  static constexpr int kDeleteAction = 9803;      // ctrl+D: as the delete button
+  static constexpr int kRefreshAction = 9804;     // F5: re-read the list
+
+  explicit TemplateFrame(const FrameServices& services, QWidget* parent = nullptr);
+  ~TemplateFrame() override;
+
+  // ----- set by the opener before Init -----
+  void setForm(int formid, int formtype, const FormRequest& request = {});
+
+  int formid = 0;
+  int formtype = 0;
+  bool editable = true;   // 0 for a query-only form; handed to look-ups and field hooks
+  bool loaded = false;    // set once Init has finished; field hooks act only while set
+  bool canadd = true;
+  bool candelete = true;
+  bool cansave = true;
+  bool cancancel = true;
+  // Where the last full-size switch put the window; no value until it happens.
+  int maxtop = INT_MIN;
+  int maxleft = INT_MIN;
+
+  // ----- the look-up request (return mode) -----
+  FormRequest request;                  // as the opener handed it
+  QStringList fklist;                   // fK split at ";"
+  QStringList seeklist;                 // seekgroupid split at ";"
+  QStringList premissfields;            // dpremissfield split at ";"
+  QStringList premissvalues;            // premise text split at ";", a final empty value kept
+  QString efiltertext;
+  QString typedtext;
+  QString callerfield;
+  bool frombutton = false;
+  RecordSet* callerdataset = nullptr;
+  RecordSet* callergfield = nullptr;
+  void* callergrid = nullptr;
+  // Splits the request's ";"-lists into the members above.
+  void splitLookupRequest();
+
+  // ----- frame steps of Init, in this order -----
+  void placeAtOpeningSize();  // 721 x 524 at 120, 100
+  // Opens data_gform on "select * from gform where formid=" + formid.
+  Query& openGform();
+  void applyCaption();        // formid + "_" + formname
+  void applyFormFlags();      // buttons, the window's flags and the grid's operations
+  void buildLinkMenu();       // _sysfunclink entries and the three fixed hot keys
+  void buildPrintMenu();      // the print drop-down's _sysreport entries
+  void finishInit();          // open-window button, loaded := 1, show
+  // All of the above, for templates with no steps of their own in between.
+  void initFrame();
+
+  // The grid whose operations follow the flags and that carries the grid pop-up menu.
+  void setMainGrid(DataGrid* grid);
+  DataGrid* mainGrid() const { return mainGrid_; }
+  const FrameButtons& buttons() const { return buttons_; }
+
+  // ----- controls -----
+  QWidget* Panel2;          // top, holds the tool bar
+  QToolBar* ToolBar1;
+  QAction* BT_exit;
+  QAction* BT_ADD;
+  QAction* BT_Del;
+  QAction* BT_find;
+  QAction* BT_save;
+  QAction* BT_cancel;
+  QAction* BT_print;        // click and drop-down printmenu
+  QAction* BT_link;         // drop-down linkmenu
+  QAction* BT_return;
+  QMenu* printmenu;
+  QAction* N5;              // 打印设计
+  QAction* excle1;          // 转excle
+  QAction* N6;              // separator before the layouts
+  QMenu* linkmenu;
+  QMenu* gridmenu;
+  QAction* N1;              // 表格冻结
+  QAction* N2;              // 表格解除冻结
+  QAction* N3;              // 显示格式调整
+  QAction* N4;              // 显示格式管理
+  QWidget* Panel1;          // bottom, holds the status label
+  QLabel* Label1;           // record counter
+  QVBoxLayout* bodyLayout;  // the templates' panels and grids go here, top to bottom
+  QWidget* body() const;
+  QToolButton* toolButton(QAction* action) const;
+
+  // ----- data -----
+  Query* data_gform;
+  Query* data_linktable;    // the form's links, open for the window's life
+  QList<QAction*> actions;  // link actions, then the three fixed ones
+
+  const FrameServices& services() const { return services_; }
+  EngineContext& engine() const;
+  UserPort& port() const;
+
+  // ----- the full-size switch of a title-bar double click -----
+  void WMNCLBUTTONDBLCLK();
+  QRect freeArea() const;
+
+  // ----- unsaved changes -----
+  // Client datasets whose pending changes a close would lose.
+  void watchChanges(ClientDataset* dataset);
+  virtual bool hasUnsavedChanges() const;
+  static QString discardQuestion();
+
+  // ----- handlers a template fills in -----
+  virtual void BT_exitClick();
+  virtual void BT_ADDClick() {}
+  virtual void BT_DelClick() {}
+  virtual void BT_findClick() {}
+  virtual void BT_saveClick() {}
+  virtual void BT_cancelClick() {}
+  virtual void BT_printClick() {}    // the button itself, not its drop-down
+  virtual void BT_returnClick() {}
+  // A link entry: finds the link row by its sortid and follows it.
+  virtual void PopupMenuItemsClick(int sortid);
+  // Every action of the action list, by tag: the fixed hot keys, else a link.
+  virtual void Action1Execute(int tag);
+  // Follows the link row data_linktable is positioned on; the links work fills it in.
+  virtual void linkClick(RecordSet& linkRows) {}
+  // F5: re-run the list's statement, drop pending changes, re-read.
+  virtual void refreshData() {}
+  // ctrl+ALT+F12: opens the form definition form 9802 with this form's gform values.
+  void run9802();
+  virtual void PrintMenuItemsClick(const QString& reportname) {}
+  virtual void printdesignClick() {}
+  virtual void excleOUTClick() {}
+  virtual void FrosenClick() {}
+  virtual void FrosenFreeClick() {}
+  virtual void GridshowchangeClick() {}
+  virtual void GridcontrolClick() {}
+  // Releases the window's datasets as it closes.
+  virtual void FormClose() {}
+
+ signals:
+  void initFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  void buildToolBar();
+  void buildMenus();
+  QAction* addButton(const QString& caption, FrameIcon icon);
+  void addAction(int tag, const QString& caption, const QKeySequence& keys);
+  bool locateLink(int sortid);
+
+  FrameServices services_;
+  FrameButtons buttons_;
+  QPointer<DataGrid> mainGrid_;
+  QWidget* body_;
+  QList<QPointer<ClientDataset>> watched_;
+  bool switchingSize_ = false;
+};
+
+}  // namespace quorin
