@@ -197,6 +197,17 @@ TEST_F(TemplateFrameTest, TitleBarDoubleClickSwitchesSize) {
   EXPECT_EQ(frame->frameGeometry().size(), free.size());
 }
 
+TEST_F(TemplateFrameTest, TheWindowSystemsMaximiseBecomesTheSwitch) {
+  const QRect free(0, 90, 1000, 600);
+  f.services.freeArea = [free] { return free; };
+  RecordingFrame* frame = open();
+  frame->showMaximized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(frame->windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_EQ(frame->pos(), free.topLeft());
+  EXPECT_EQ(frame->maxtop, 90);
+}
+
 TEST_F(TemplateFrameTest, ReturnModeSplitsTheLookupRequest) {
   FormRequest request;
   request.returnMode = true;
