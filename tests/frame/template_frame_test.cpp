@@ -208,6 +208,24 @@ TEST_F(TemplateFrameTest, TheWindowSystemsMaximiseBecomesTheSwitch) {
   EXPECT_EQ(frame->maxtop, 90);
 }
 
+TEST_F(TemplateFrameTest, ReservedFormIdsCloseAtOnce) {
+  struct Case {
+    int formid;
+    bool closes;
+  };
+  for (const Case& c : {Case{9000, false}, Case{9001, true}, Case{9802, true}}) {
+    SCOPED_TRACE(c.formid);
+    QPointer<RecordingFrame> frame = new RecordingFrame(f.services);
+    windows << frame;
+    frame->setForm(c.formid, 1);
+    EXPECT_EQ(frame->closeIfReserved(), c.closes);
+    processDeletes();
+    EXPECT_EQ(frame.isNull(), c.closes);
+  }
+  EXPECT_TRUE(f.port.entries().empty());
+  EXPECT_TRUE(f.shell.added.empty());
+}
+
 TEST_F(TemplateFrameTest, ReturnModeSplitsTheLookupRequest) {
   FormRequest request;
   request.returnMode = true;

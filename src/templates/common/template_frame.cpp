@@ -196,6 +196,12 @@ void TemplateFrame::splitLookupRequest() {
   premissvalues = StrSplit3(request.premissvalues);
 }
 
+bool TemplateFrame::closeIfReserved() {
+  if (formid <= kLastOrdinaryFormId) return false;
+  close();
+  return true;
+}
+
 void TemplateFrame::placeAtOpeningSize() {
   move(kOpeningLeft, kOpeningTop);
   resize(kOpeningWidth, kOpeningHeight);

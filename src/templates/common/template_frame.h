@@ -92,6 +92,11 @@ class TemplateFrame : public QWidget {
   // Splits the request's ";"-lists into the members above.
   void splitLookupRequest();
 
+  // Form ids above 9000 are reserved for the program's own definition forms: the templates
+  // that refuse them close at once (the window goes without ever being shown).
+  static constexpr int kLastOrdinaryFormId = 9000;
+  bool closeIfReserved();
+
   // ----- frame steps of Init, in this order -----
   void placeAtOpeningSize();  // 721 x 524 at 120, 100
   // Opens data_gform on "select * from gform where formid=" + formid.
