@@ -68,8 +68,7 @@ Tmainform::Tmainform(Connection& CN_main, UserPort& port, FormRegistry& registry
   pal.setColor(QPalette::Window, QColor(255, 255, 240));
   setPalette(pal);
   // A fixed strip: no maximising, so a double click on the title bar changes nothing.
-  setFixedHeight(58);
-  resize(1009, 58);
+  setFixedSize(1009, 58);
 
   BT_start = new QPushButton(QStringLiteral("设置"), this);
   BT_start->setObjectName(QStringLiteral("BT_start"));
@@ -146,15 +145,18 @@ void Tmainform::init() {
   q.close();
 
   // Across the whole width of the screen, at its top.
-  if (QScreen* screen = this->screen()) {
-    resize(screen->availableGeometry().width(), height());
-    Toolbar_formlist->setGeometry(0, height() - 29, width(), 29);
-  }
+  if (QScreen* screen = this->screen()) setFixedSize(screen->availableGeometry().width(), height());
   move(0, 0);
 
   data_mainmenu_->open();
 
   placeMenuForm();
+}
+
+void Tmainform::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Toolbar_formlist->setGeometry(0, height() - Toolbar_formlist->height(), width(),
+                                Toolbar_formlist->height());
 }
 
 void Tmainform::placeMenuForm() {

@@ -80,6 +80,7 @@ class Tmainform : public QWidget, public ShellPort {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void placeMenuForm();

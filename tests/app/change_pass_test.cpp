@@ -34,8 +34,8 @@ TEST_P(ChangePassword, RefusesEmptyOrDifferingEntriesAndStoresAHash) {
   TchangePass dialog(db.conn(), port);
   dialog.setCurrentUser(QStringLiteral("admin"));
   dialog.showCleared();
-  QTest::keyClicks(dialog.Edit2, c.first);
-  QTest::keyClicks(dialog.Edit3, c.second);
+  typeText(dialog.Edit2, c.first);
+  typeText(dialog.Edit3, c.second);
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
 
   const QString stored = storedPassword(db.conn(), QStringLiteral("admin"));
@@ -70,8 +70,8 @@ TEST(ChangePasswordDialog, OnlyTheCurrentUsersPasswordChanges) {
   TchangePass dialog(db.conn(), port);
   dialog.setCurrentUser(QStringLiteral("o'neil"));
   dialog.showCleared();
-  QTest::keyClicks(dialog.Edit2, QStringLiteral("pw"));
-  QTest::keyClicks(dialog.Edit3, QStringLiteral("pw"));
+  typeText(dialog.Edit2, QStringLiteral("pw"));
+  typeText(dialog.Edit3, QStringLiteral("pw"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   EXPECT_TRUE(verifyPassword(QStringLiteral("pw"), storedPassword(db.conn(), QStringLiteral("o'neil"))));
   EXPECT_TRUE(storedPassword(db.conn(), QStringLiteral("admin")).isEmpty());
@@ -82,8 +82,8 @@ TEST(ChangePasswordDialog, ReopeningClearsBothBoxesAndExitCloses) {
   RecordingUserPort port;
   TchangePass dialog(db.conn(), port);
   dialog.showCleared();
-  QTest::keyClicks(dialog.Edit2, QStringLiteral("x"));
-  QTest::keyClicks(dialog.Edit3, QStringLiteral("y"));
+  typeText(dialog.Edit2, QStringLiteral("x"));
+  typeText(dialog.Edit3, QStringLiteral("y"));
   QTest::mouseClick(dialog.Button2, Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
   dialog.showCleared();
@@ -95,17 +95,16 @@ TEST(ChangePasswordDialog, ReopeningClearsBothBoxesAndExitCloses) {
 
 TEST(ChangePasswordDialog, ADatabaseFailureIsShownAndTheDialogStaysOpen) {
   TempDatabase db;
-  db.conn().execute(QStringLiteral("create trigger no_change before update on _sysuser "
-                                   "begin select raise(abort, '用户表只读'); end"));
+  db.conn().execute(QStringLiteral("drop table _sysuser"));
   RecordingUserPort port;
   TchangePass dialog(db.conn(), port);
   dialog.setCurrentUser(QStringLiteral("admin"));
   dialog.showCleared();
-  QTest::keyClicks(dialog.Edit2, QStringLiteral("pw"));
-  QTest::keyClicks(dialog.Edit3, QStringLiteral("pw"));
+  typeText(dialog.Edit2, QStringLiteral("pw"));
+  typeText(dialog.Edit3, QStringLiteral("pw"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   ASSERT_EQ(port.texts(RecordingUserPort::Kind::Error).size(), 1);
-  EXPECT_TRUE(port.texts(RecordingUserPort::Kind::Error).first().contains(QStringLiteral("用户表只读")));
+  EXPECT_TRUE(port.texts(RecordingUserPort::Kind::Error).first().contains(QStringLiteral("_sysuser")));
   EXPECT_TRUE(dialog.isVisible());
 }
 
@@ -115,8 +114,8 @@ TEST(ChangePasswordDialog, AVanishedUserIsReportedNotClosedAsDone) {
   TchangePass dialog(db.conn(), port);
   dialog.setCurrentUser(QStringLiteral("gone"));
   dialog.showCleared();
-  QTest::keyClicks(dialog.Edit2, QStringLiteral("pw"));
-  QTest::keyClicks(dialog.Edit3, QStringLiteral("pw"));
+  typeText(dialog.Edit2, QStringLiteral("pw"));
+  typeText(dialog.Edit3, QStringLiteral("pw"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   EXPECT_EQ(port.texts(RecordingUserPort::Kind::Error).size(), 1);
   EXPECT_TRUE(dialog.isVisible());

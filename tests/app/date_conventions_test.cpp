@@ -12,7 +12,7 @@ TEST(CenturyWindow, ReadsTwoDigitYearsWithinTheHundredYearsFromSeventyYearsBack)
   };
   const Case cases[] = {
       {55, 2025, 1955}, {54, 2025, 2054}, {0, 2025, 2000}, {99, 2025, 1999},
-      {9, 2025, 2009},  {30, 2000, 1930}, {29, 2000, 2029}, {70, 2070, 2000}, {69, 2070, 2069},
+      {9, 2025, 2009},  {30, 2000, 1930}, {29, 2000, 2029}, {70, 2070, 2070}, {0, 2070, 2000}, {99, 2070, 2099}, {69, 2070, 2069},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expandTwoDigitYear(c.yy, c.currentYear, 70), c.expected)

@@ -22,7 +22,7 @@ const QString kWrong = QStringLiteral("用户名或密码错误");
 void typeInto(QLineEdit* edit, const QString& text) {
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
+  typeText(edit, text);
 }
 
 // A user beyond the schema's admin (whose psword is NULL). The password is stored hashed,
@@ -61,7 +61,7 @@ TEST_P(LoginTest, ChecksCodeAndPasswordAgainstTheUserTable) {
   EXPECT_EQ(login.ED_usercode->text(), QStringLiteral("admin"));
   EXPECT_FALSE(login.ED_usercode->isReadOnly());
   if (c.typedCode != QStringLiteral("admin")) typeInto(login.ED_usercode, c.typedCode);
-  QTest::keyClicks(login.ED_password, c.typedPassword);
+  typeText(login.ED_password, c.typedPassword);
   QSignalSpy finished(&login, &QDialog::finished);
   QTest::mouseClick(login.BT_enter, Qt::LeftButton);
 

@@ -1,5 +1,6 @@
 // The main window after start-up: init's caption and settings, the quick-run box driven by
 // typed keys, the settings menu.
+#include "app/debug_form.h"
 #include "app/form_registry.h"
 #include "app/main_form.h"
 #include "app/menu_form.h"
@@ -7,10 +8,12 @@
 #include "app/shell_fixture.h"
 #include "engine/engine_context.h"
 #include "platform/db/date_conventions.h"
+#include "platform/db/db_error.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,7 +33,7 @@ class MainWindowTest : public ::testing::Test {
   void quickRun(const QString& text) {
     QLineEdit* box = session->mainform().main_runmenu;
     box->clear();
-    QTest::keyClicks(box, text);
+    typeText(box, text);
     QTest::keyClick(box, Qt::Key_Return);
   }
   std::vector<std::pair<int, int>> opened() const {
@@ -142,7 +145,7 @@ TEST_F(MainWindowTest, QuickRunSetsNoCaptionAndOpensANewWindowEveryTime) {
 TEST_F(MainWindowTest, OtherKeysInTheQuickRunBoxDoNothing) {
   start({{"A01", "客户", 11, 1, "000001"}});
   QLineEdit* box = session->mainform().main_runmenu;
-  QTest::keyClicks(box, QStringLiteral("A01"));
+  typeText(box, QStringLiteral("A01"));
   QTest::keyClick(box, Qt::Key_Tab);
   QTest::keyClick(box, Qt::Key_F5);
   EXPECT_TRUE(templates->calls.empty());

@@ -72,6 +72,7 @@ TEST(OpenWindowBar, ButtonPressedWhileItsWindowIsActive) {
 
   // A click gives its window the focus; the button's state follows the window, not the click.
   QTest::mouseClick(ba, Qt::LeftButton);
+  QApplication::processEvents();  // the platform delivers the activation as an event
   EXPECT_TRUE(a.isActiveWindow());
   EXPECT_TRUE(ba->isChecked());
   EXPECT_FALSE(bb->isChecked());

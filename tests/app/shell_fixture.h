@@ -5,6 +5,8 @@
 #include "platform/db/connection.h"
 #include "platform/db/password_hash.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -39,6 +41,16 @@ inline void addMenuRows(Connection& conn, const std::vector<MenuRow>& rows) {
 inline void setPassword(Connection& conn, const QString& usercode, const QString& password) {
   conn.execute(QStringLiteral("update _sysuser set psword=:p where usercode=:c"),
                Params{{QStringLiteral("p"), hashPassword(password)}, {QStringLiteral("c"), usercode}});
+}
+
+// Types text into a widget key by key, Chinese included (QTest's key clicks take Latin-1 only).
+inline void typeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 // Registers a recording factory for every form type the program knows.
