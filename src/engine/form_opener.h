@@ -21,9 +21,21 @@ struct FormRequest {
   RecordSet* callergfield = nullptr;
   void* callergrid = nullptr;    // the caller's grid (a widget), opaque to the engine
   int callerLevel = 0;
-  // Link request (Part of the link follower): target field names and values.
+  // Link request (a window opened by the link follower): target field names and values,
+  // position by position.
   QStringList linkFields;
   QStringList linkValues;
+  bool openedByLink = false;
+  int linkmode = 0;              // types 22 and 24: 1 runs the target's action at once, then closes
+  bool refreshOrigin = false;    // type 22: re-read the originating window after running
+  struct LinkSource {            // type 22: the window the link was followed from
+    int formtype = 0;            // its form type (origformtype)
+    RecordSet* header = nullptr;      // in-memory header and detail datasets
+    RecordSet* detail = nullptr;
+    RecordSet* headerData = nullptr;  // the database datasets behind them
+    RecordSet* detailData = nullptr;
+    RecordSet* thirdData = nullptr;
+  } linkSource;
   QString doccode;               // documents: the code to show ("新单" for a new one)
 };
 
