@@ -182,11 +182,13 @@ class TemplateFrame : public QWidget {
   void run9802();
   virtual void PrintMenuItemsClick(const QString& reportname) {}
   virtual void printdesignClick() {}
-  virtual void excleOUTClick() {}
-  virtual void FrosenClick() {}
-  virtual void FrosenFreeClick() {}
-  virtual void GridshowchangeClick() {}
-  virtual void GridcontrolClick() {}
+  // The spreadsheet export and the grid pop-up menu act on the main grid (frame_grid_menu.cpp).
+  virtual void excleOUTClick();
+  virtual void FrosenClick();
+  virtual void FrosenFreeClick();
+  virtual void GridshowchangeClick();
+  virtual void GridcontrolClick();
+  int gridheadflag = 0;  // headflag of the main grid's gfield rows: 0 list, 1 detail
   // Releases the window's datasets as it closes.
   virtual void FormClose() {}
 
