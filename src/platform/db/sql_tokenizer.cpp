@@ -95,6 +95,7 @@ class Scanner {
     } else if (startsName(c)) {
       while (continuesName(u(pos_))) ++pos_;
       setRaw(t, TokenKind::Word, start);
+      t.hash = lowerHash(t.raw);
     } else if ((c == '@' || c == ':' || c == '$') && (startsName(u(pos_ + 1)) || (c == '@' && u(pos_ + 1) == '@'))) {
       pos_ += c == '@' && u(pos_ + 1) == '@' ? 2 : 1;
       while (continuesName(u(pos_))) ++pos_;
@@ -200,10 +201,6 @@ bool equalsLower(std::string_view text, std::string_view lower) {
     if (c != lower[i]) return false;
   }
   return true;
-}
-
-bool Token::is(std::string_view keyword) const {
-  return kind == TokenKind::Word && equalsLower(raw, keyword);
 }
 
 std::vector<Token> tokenizeSql(std::string_view sql) { return Scanner(sql).run(); }

@@ -19,14 +19,20 @@ enum class TokenKind : uint8_t {
   Symbol,     // ( ) , ; . + - * / % = == < > <= >= <> != || & | ~ << >>
 };
 
+// ASCII case-insensitive comparison; `lower` must be in lower case.
+bool equalsLower(std::string_view text, std::string_view lower);
+
 struct Token {
   TokenKind kind = TokenKind::Symbol;
   bool spaceBefore = false;  // blanks or a comment separate it from the token before
   std::string_view raw;      // the exact source text
   std::string text;          // Name: the name; Date: the normalised date; empty otherwise
+  uint32_t hash = 0;         // Word: lowerHash(raw), so keyword tables need one probe
 
   // A word equal to keyword, ignoring ASCII case (keyword given in lower case).
-  bool is(std::string_view keyword) const;
+  bool is(std::string_view keyword) const {
+    return kind == TokenKind::Word && raw.size() == keyword.size() && equalsLower(raw, keyword);
+  }
   bool isSymbol(std::string_view s) const { return kind == TokenKind::Symbol && raw == s; }
 };
 
@@ -34,7 +40,14 @@ struct Token {
 // character that belongs to no token.
 std::vector<Token> tokenizeSql(std::string_view sql);
 
-// ASCII case-insensitive comparison; `lower` must be in lower case.
-bool equalsLower(std::string_view text, std::string_view lower);
+// FNV-1a of the text with ASCII letters in lower case.
+constexpr uint32_t lowerHash(std::string_view text) {
+  uint32_t h = 2166136261u;
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return h;
+}
 
 }  // namespace quorin::sql

@@ -1,6 +1,7 @@
 #include "platform/db/sql_writer.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/sql_keywords.h"
 #include "platform/db/sql_operator_chain.h"
 
 #include <algorithm>
@@ -18,71 +19,16 @@ std::string lowerAscii(std::string_view s) {
   return out;
 }
 
-template <size_t N>
-bool inList(std::string_view word, const std::string_view (&list)[N]) {
-  for (std::string_view k : list)
-    if (equalsLower(word, k)) return true;
-  return false;
-}
-
-// Words that end an operand. Column names never collide with these in the legacy schemas.
-constexpr std::string_view kClauseKeywords[] = {
-    "select", "from", "where", "group", "by", "order", "having", "as", "on", "join", "inner",
-    "left", "right", "outer", "cross", "full", "natural", "using", "and", "or", "not", "is",
-    "in", "like", "glob", "match", "regexp", "between", "escape", "when", "then", "else", "end",
-    "union", "all", "except", "intersect", "distinct", "distinctrow", "limit", "offset", "values",
-    "set", "into", "insert", "update", "delete", "create", "table", "drop", "alter", "add",
-    "exists", "with", "top", "asc", "desc", "returning", "primary", "references", "default",
-    "check", "unique", "constraint", "foreign", "if"};
-
-// Keywords that, followed by "(", are the legacy functions of the same name.
-constexpr std::string_view kCallableKeywords[] = {"left", "right", "replace"};
-
-// Words after which a FROM clause is over.
-constexpr std::string_view kEndsFrom[] = {
-    "where", "group", "order", "having", "limit", "union", "except", "intersect", "on",
-    "using", "set", "values", "select", "window"};
-
-// SQL Server table hints: "with (nolock)" and the like say nothing SQLite needs.
-constexpr std::string_view kTableHints[] = {
-    "nolock", "readuncommitted", "readcommitted", "readcommittedlock", "repeatableread",
-    "serializable", "rowlock", "paglock", "tablock", "tablockx", "updlock", "xlock", "holdlock",
-    "readpast", "nowait", "index", "forceseek", "forcescan", "noexpand", "snapshot"};
-
-// Functions whose result is always a number, so "+" next to them can stay plain when the other
-// side is a number too.
-constexpr std::string_view kNumericFunctions[] = {
-    "count", "sum", "avg", "total", "abs", "round", "length", "len", "instr", "charindex",
-    "year", "month", "day", "hour", "minute", "second", "datediff", "datepart", "cint", "clng",
-    "cdbl", "csng", "val", "int", "fix", "sign", "isnumeric", "unicode", "ascii",
-    "last_insert_rowid", "changes"};
-
-// Functions that give texts. SQLite compares a function's result exactly; the legacy engines
-// compared every text without regard to case, so these results get COLLATE NOCASE.
-constexpr std::string_view kTextFunctions[] = {
-    "left", "right", "mid", "substring", "substr", "ucase", "lcase", "upper", "lower", "trim",
-    "ltrim", "rtrim", "replace", "cstr", "format", "str", "space", "replicate", "ifnull",
-    "coalesce", "iif", "nz", "chr"};
-
-// Column types whose values are texts: they compare without regard to case.
-constexpr std::string_view kTextTypes[] = {
-    "char", "varchar", "nchar", "nvarchar", "text", "ntext", "memo", "string", "longtext",
-    "clob", "varchar2", "character"};
-
-constexpr std::string_view kConstraintStarts[] = {"constraint", "primary", "unique",
-                                                              "check", "foreign"};
-
 // "varchar(10)", "nvarchar(max)", "text": a type whose values are texts.
 bool isTextType(std::string_view type) {
   const size_t paren = type.find('(');
   std::string_view base = type.substr(0, paren);
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  return inList(base, kTextTypes);
+  return (wordClass(base) & kTextType) != 0;
 }
 
 bool isHintGroup(const Node& g) {
-  return g.kind == Node::Group && !g.kids.empty() && g.kids[0].isKind(TokenKind::Word) &&
-         inList(g.kids[0].tok->raw, kTableHints);
+  return g.kind == Node::Group && !g.kids.empty() && (wordClass(*g.kids[0].tok) & kTableHint);
 }
 
 std::string sqlText(std::string_view text) {
@@ -118,9 +64,7 @@ bool isCall(const Node* n, const Node* end) {
 
 }  // namespace
 
-bool isClauseKeyword(const Token& t) {
-  return t.kind == TokenKind::Word && inList(t.raw, kClauseKeywords);
-}
+bool isClauseKeyword(const Token& t) { return (wordClass(t) & kClauseKeyword) != 0; }
 
 std::string Writer::write(NodeRange r) {
   std::string out;
@@ -306,9 +250,10 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       }
-      if (isClauseKeyword(t) && !(inList(t.raw, kCallableKeywords) && next && next->kind == Node::Group)) {
+      const uint16_t cls = wordClass(t);
+      if ((cls & kClauseKeyword) && !((cls & kCallableKeyword) && next && next->kind == Node::Group)) {
         chain.boundary(t.raw, space);
-        if (inList(t.raw, kEndsFrom)) from = FromState();
+        if (cls & kEndsFrom) from = FromState();
         ++n;
         continue;
       }
@@ -381,7 +326,7 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
 }
 
 std::string Writer::writeCall(std::string_view name, const Node& args, bool& numeric) {
-  bool textual = inList(name, kTextFunctions);
+  bool textual = (wordClass(name) & kTextFunction) != 0;
   std::string text = writeCallText(name, args, numeric, textual);
   if (textual) text += " COLLATE NOCASE";
   return text;
@@ -390,7 +335,7 @@ std::string Writer::writeCall(std::string_view name, const Node& args, bool& num
 std::string Writer::writeCallText(std::string_view name, const Node& args, bool& numeric, bool& textual) {
   const std::string fn = lowerAscii(name);
   const std::vector<NodeRange> parts = splitAtCommas(rangeOf(args.kids));
-  numeric = inList(fn, kNumericFunctions);
+  numeric = (wordClass(fn) & kNumericFunction) != 0;
 
   if (fn == "isnull") {
     // One argument: Jet's test for null. Two: SQL Server's replacement of a null.
@@ -480,8 +425,8 @@ std::string Writer::writeTableFunction(const ProcedureDef& def, std::string_view
 
 std::string Writer::writeColumnDefinition(NodeRange r) {
   if (r.empty()) return std::string();
-  if (r[0].isKind(TokenKind::Word) && inList(r[0].tok->raw, kConstraintStarts)) return write(r);
-  const bool textType = r.size() > 1 && r[1].isKind(TokenKind::Word) && inList(r[1].tok->raw, kTextTypes);
+  if (wordClass(*r[0].tok) & kConstraintStart) return write(r);
+  const bool textType = r.size() > 1 && (wordClass(*r[1].tok) & kTextType);
   const bool collated = std::any_of(r.begin, r.end, [](const Node& x) { return x.isWord("collate"); });
   Nodes def(r.begin, r.end);
   // nvarchar(max): SQLite takes only numbers between a type's parentheses.
