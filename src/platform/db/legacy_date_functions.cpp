@@ -1,5 +1,5 @@
-// Date functions of the legacy dialects over the stored date texts: now/getdate (local time),
-// year/month/day/..., datediff/dateadd/datepart with both SQL Server's interval words (day, mm)
+// Date functions of the legacy dialects over the stored date texts: year/month/day/...,
+// datediff/dateadd/datepart with both SQL Server's interval words (day, mm)
 // and Jet's interval texts ("d", "m", "yyyy").
 #include "platform/db/legacy_function_support.h"
 
@@ -77,19 +77,6 @@ bool anyNull(int argc, sqlite3_value** argv) {
   for (int i = 0; i < argc; ++i)
     if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
   return false;
-}
-
-void qnow(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, formatFullDateTime(localNow())); }
-
-void qdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  DateTimeParts p = localNow();
-  p.hour = p.minute = p.second = 0;
-  resultText(ctx, formatDateTime(p));
-}
-
-void qtime(sqlite3_context* ctx, int, sqlite3_value**) {
-  std::string full = formatFullDateTime(localNow());
-  resultText(ctx, full.substr(11));
 }
 
 int partOf(const DateTimeParts& d, Part part) {
@@ -221,10 +208,6 @@ void dateserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 void registerDateFunctions(sqlite3* db) {
-  // The clock changes between calls: not deterministic.
-  sqlite3_create_function_v2(db, "qnow", 0, SQLITE_UTF8, nullptr, qnow, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qdate", 0, SQLITE_UTF8, nullptr, qdate, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "qtime", 0, SQLITE_UTF8, nullptr, qtime, nullptr, nullptr, nullptr);
   addPureFunction(db, "year", 1, singlePart<Part::Year>);
   addPureFunction(db, "month", 1, singlePart<Part::Month>);
   addPureFunction(db, "day", 1, singlePart<Part::Day>);

@@ -39,9 +39,6 @@ void resultError(sqlite3_context* ctx, const std::string& message);
 void addPureFunction(sqlite3* db, const char* name, int args,
                      void (*fn)(sqlite3_context*, int, sqlite3_value**));
 
-// The local clock, as the legacy engines' now() and getdate() read it.
-DateTimeParts localNow();
-
 // |v| rounded half away from zero to `decimals` places, as decimal text ("2.35").
 std::string fixedDecimal(double v, int decimals);
 

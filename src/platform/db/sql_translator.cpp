@@ -156,10 +156,10 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
   Writer writer(procedures);
   if (root[0].isWord("select") && splitSelectInto(root, out.target)) {
     out.kind = TranslatedStatement::Kind::SelectInto;
-  } else if (root[0].isWord("create")) {
-    writer.setCreating(true);
+  } else if (root[0].isWord("create") && createTableColumns(root)) {
+    writer.setCreating(true);  // a column may be called "now"
     writer.markColumnDefinitions(createTableColumns(root));
-  } else if (root[0].isWord("alter")) {
+  } else if (root[0].isWord("alter") && alterTableAddColumn(root)) {
     writer.setCreating(true);
     writer.markColumnDefinitions(alterTableAddColumn(root));
   }

@@ -12,6 +12,8 @@ namespace {
 
 using Tight = OperatorChain::Tight;
 
+constexpr const char* kLocalNow = "datetime('now', 'localtime')";
+
 std::string lowerAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -231,6 +233,12 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       }
+      if (t.is("default") && next && (next->isWord("current_timestamp") || next->isWord("now"))) {
+        chain.boundary(t.raw, space);
+        chain.value(std::string("(") + kLocalNow + ")", next->spaceBefore(), false);
+        n += 2;
+        continue;
+      }
       if (t.is("default") && isCall(next, r.end)) {  // SQLite wants a default expression in parentheses
         chain.boundary(t.raw, space);
         const Node* c = next;
@@ -257,10 +265,12 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       }
-      // A bare "now" is Jet's current date and time, not a column.
-      if (t.is("now") && !creating_ && !(next && (next->kind == Node::Group || next->isSymbol("."))) &&
+      // A bare "now" is Jet's current date and time, not a column; SQL Server's
+      // CURRENT_TIMESTAMP is the local time too (SQLite's is UTC).
+      if ((t.is("now") || t.is("current_timestamp")) && !creating_ &&
+          !(next && (next->kind == Node::Group || next->isSymbol("."))) &&
           !(here != r.begin && here[-1].isWord("as"))) {
-        chain.value("qnow()", space, false);
+        chain.value(kLocalNow, space, false);
         ++n;
         continue;
       }
@@ -293,8 +303,9 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
   if (parts.size() > 1 && parts[0]->is("dbo")) parts.erase(parts.begin());
 
   std::string name;
-  if (parts.size() == 2 && parts[0]->is("information_schema") && parts[1]->kind == TokenKind::Word) {
-    name = "INFORMATION_SCHEMA_" + std::string(parts[1]->raw);
+  if (parts.size() == 2 && equalsLower(plainName(*parts[0]), "information_schema") && parts[1]->raw != "*") {
+    // The catalogue's views stand in for the server's INFORMATION_SCHEMA.
+    name = quoteName("INFORMATION_SCHEMA_" + plainName(*parts[1]));
   } else {
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i) name += '.';
@@ -313,7 +324,7 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
     if (procs_) {
       const ProcedureDef* def = procs_->findProcedure(QString::fromStdString(plainName(*parts[0])));
       if (def && def->isFunction) {
-        std::string text = writeTableFunction(*def, plainName(*parts[0]), args);
+        std::string text = writeTableFunction(*def, args);
         if (!aliasFollows(n < end ? n : nullptr)) text += " AS " + quoteName(plainName(*parts[0]));
         return text;
       }
@@ -350,10 +361,11 @@ std::string Writer::writeCallText(std::string_view name, const Node& args, bool&
   }
   if (fn == "left" || fn == "right") return "q" + fn + "(" + writeArgs(parts, 0) + ")";
   if (parts.empty()) {
-    // CURRENT_TIMESTAMP and SQLite's date() are UTC; the legacy engines gave local time.
-    if (fn == "getdate" || fn == "now") return "qnow()";
-    if (fn == "date") return "qdate()";
-    if (fn == "time") return "qtime()";
+    // SQLite's clock is UTC; the legacy engines gave local time. SQLite reads the clock once
+    // per statement step, as the legacy engines read it once per statement.
+    if (fn == "getdate" || fn == "now") return kLocalNow;
+    if (fn == "date") return "date('now', 'localtime')";
+    if (fn == "time") return "time('now', 'localtime')";
     if (fn == "scope_identity") return "last_insert_rowid()";
   }
   if (fn == "convert" && parts.size() >= 2) {
@@ -387,8 +399,8 @@ std::string Writer::writeCallText(std::string_view name, const Node& args, bool&
   return std::string(name) + writeGroup(args, ignored);
 }
 
-std::string Writer::writeTableFunction(const ProcedureDef& def, std::string_view alias, const Node& args) {
-  (void)alias;
+// The function's body as a parenthesised subquery, each "@param" replaced by its argument.
+std::string Writer::writeTableFunction(const ProcedureDef& def, const Node& args) {
   const std::vector<NodeRange> parts = splitAtCommas(rangeOf(args.kids));
   std::vector<std::string> names;  // "@name", lower case
   for (const ProcedureParam& p : def.params)

@@ -35,7 +35,7 @@ class Writer {
   std::string writeCall(std::string_view name, const Node& args, bool& numeric);
   // textual: set when the result is a text (it then compares without regard to case).
   std::string writeCallText(std::string_view name, const Node& args, bool& numeric, bool& textual);
-  std::string writeTableFunction(const ProcedureDef& def, std::string_view alias, const Node& args);
+  std::string writeTableFunction(const ProcedureDef& def, const Node& args);
   std::string writeGroup(const Node& g, bool& numeric, bool atSource = false);
   std::string writeColumnDefinition(NodeRange r);
   std::string writeArgs(const std::vector<NodeRange>& args, size_t from);

@@ -193,6 +193,7 @@ TEST_F(SqlTranslatorTest, NowIsLocalTime) {
       {"select abs(strftime('%s', now) - strftime('%s', 'now') - 28800) <= 2", "1"},
       {"select abs(strftime('%s', getdate()) - strftime('%s', 'now') - 28800) <= 2", "1"},
       {"select abs(strftime('%s', date() || ' ' || time()) - strftime('%s', 'now') - 28800) <= 2", "1"},
+      {"select abs(strftime('%s', current_timestamp) - strftime('%s', 'now') - 28800) <= 2", "1"},
   });
   if (oldTz)
     setenv("TZ", saved.c_str(), 1);
@@ -254,6 +255,7 @@ TEST_F(SqlTranslatorTest, NamesHintsTopAndOtherSyntax) {
       {"select replace(parameter_name,'@','') from INFORMATION_SCHEMA.PARAMETERS where specific_name='fn_items' "
        "order by ordinal_position",
        "from"},
+      {"select count(*) from [INFORMATION_SCHEMA].[Parameters] where specific_name='fn_items'", "2"},
       {"select 1 -- a comment\n + 1", "2"},
       {"select /* a comment */ 2;", "2"},
       {"select 7 mod 4, 'it''s'", "3|it's"},
@@ -343,6 +345,8 @@ TEST_F(SqlTranslatorTest, CreateTableKeepsTypesAndComparesTextWithoutCase) {
                                            nullptr).sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_EQ(firstRow("select count(*) from T1 where stcode='abc' and matcode='XY'"), "1");
   EXPECT_EQ(firstRow("select typeof(prestock), prestock, length(made) from T1"), "real|2.5|19");
+  // The default is SQLite's own clock expression: the table works without this program's functions.
+  EXPECT_NE(t.sql.find("default (datetime('now', 'localtime'))"), std::string::npos) << t.sql;
   EXPECT_EQ(firstRow("select declared from (select 1 as declared)"), "1");
   ASSERT_EQ(sqlite3_exec(db_, translateSql("drop table T1", nullptr).sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
 
