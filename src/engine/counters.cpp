@@ -2,6 +2,7 @@
 
 #include "engine/byte_width.h"
 #include "engine/engine_context.h"
+#include "engine/statement_cache.h"
 #include "platform/db/db_error.h"
 #include "platform/db/stored_procedure.h"
 
@@ -34,33 +35,33 @@ QString columnText(sqlite3_stmt* st, int col) {
 
 namespace {
 // Increment and read back in one statement: atomic against every other client of the file.
-QString drawCounterOnce(Connection& conn, const QString& nodename) {
-  Statement st = conn.prepareNative(
-      "update _sysParameters set nodeid=coalesce(nodeid,0)+1 where nodename=:nodename "
-      "returning nodeid");
-  st.bind({{QStringLiteral("nodename"), nodename}});
-  if (!st.step()) throw DbError(QStringLiteral("_sysParameters 中没有计数器 %1").arg(nodename));
-  QString value = columnText(st.handle(), 0);
-  while (st.step()) {}
+QString drawCounterOnce(EngineContext& ctx, const QString& nodename) {
+  StatementUse st(ctx.statements().get(
+      "update _sysParameters set nodeid=coalesce(nodeid,0)+1 where nodename=?1 returning nodeid"));
+  const QByteArray name = nodename.toUtf8();
+  sqlite3_bind_text(st->handle(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
+  if (!st->step()) throw DbError(QStringLiteral("_sysParameters 中没有计数器 %1").arg(nodename));
+  QString value = columnText(st->handle(), 0);
+  while (st->step()) {}
   return value;
 }
 
-QString newdoccodeOnce(Connection& conn, int formid) {
-  Statement st = conn.prepareNative(
-      "update gdoctype set curcode=coalesce(curcode,0)+1 where formid=:formid "
-      "returning codeflag, curcode");
-  st.bind({{QStringLiteral("formid"), formid}});
-  if (!st.step())
+QString newdoccodeOnce(EngineContext& ctx, int formid) {
+  StatementUse st(ctx.statements().get(
+      "update gdoctype set curcode=coalesce(curcode,0)+1 where formid=?1 "
+      "returning codeflag, curcode"));
+  sqlite3_bind_int64(st->handle(), 1, formid);
+  if (!st->step())
     throw DbError(QStringLiteral("gdoctype 中没有窗体 %1 的单据编号设置").arg(formid));
-  const QString codeflag = columnText(st.handle(), 0);
-  const qint64 curcode = sqlite3_column_int64(st.handle(), 1);
-  while (st.step()) {}
+  const QString codeflag = columnText(st->handle(), 0);
+  const qint64 curcode = sqlite3_column_int64(st->handle(), 1);
+  while (st->step()) {}
   return composeDocCode(codeflag, curcode);
 }
 }  // namespace
 
 QString drawCounter(EngineContext& ctx, const QString& nodename) {
-  return drawWithRetry(ctx, [&] { return drawCounterOnce(ctx.connection(), nodename); });
+  return drawWithRetry(ctx, [&] { return drawCounterOnce(ctx, nodename); });
 }
 
 QString getrowid(EngineContext& ctx) { return drawCounter(ctx, QStringLiteral("rowid")); }
@@ -74,7 +75,7 @@ QString composeDocCode(const QString& codeflag, qint64 number) {
 }
 
 QString newdoccode(EngineContext& ctx, int formid) {
-  return drawWithRetry(ctx, [&] { return newdoccodeOnce(ctx.connection(), formid); });
+  return drawWithRetry(ctx, [&] { return newdoccodeOnce(ctx, formid); });
 }
 
 QString rowidproc(EngineContext& ctx) {

@@ -8,11 +8,29 @@
 #include "platform/db/query.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace quorin {
+
+class FormulaRunner;
+class StatementCache;
+
+// Fields being computed by a chain of formulas right now (see formulas.h): a formula whose
+// target is already on the chain is not computed again, so cyclic formulas end. Chains are a
+// few fields deep: a list beats a hash.
+class FormulaChain {
+ public:
+  bool contains(const RecordSet* rs, const QString& field) const;
+  bool add(const RecordSet* rs, const QString& field);  // false when already on the chain
+  void remove(const RecordSet* rs, const QString& field);
+  bool isEmpty() const { return entries_.empty(); }
+
+ private:
+  std::vector<std::pair<const RecordSet*, QString>> entries_;
+};
 
 class EngineContext {
  public:
@@ -38,9 +56,11 @@ class EngineContext {
   QString todayText() const;
   QString nowText() const;
 
-  // Fields being computed by a chain of formulas right now (see formulas.h): a formula
-  // whose target is already on the chain is not computed again, so cycles end.
-  QSet<QString>& formulaChain() { return formulaChain_; }
+  FormulaChain& formulaChain() { return formulaChain_; }
+  // Runs single-value formulas, keeping their prepared statements.
+  FormulaRunner& formulaRunner() { return *formulaRunner_; }
+  // Statements of fixed text run again and again (counters).
+  StatementCache& statements() { return *statements_; }
 
  private:
   Connection* connection_;
@@ -50,7 +70,9 @@ class EngineContext {
   QString curusercode_;
   QString curusername_;
   std::function<QDateTime()> clock_;
-  QSet<QString> formulaChain_;
+  FormulaChain formulaChain_;
+  std::unique_ptr<FormulaRunner> formulaRunner_;
+  std::unique_ptr<StatementCache> statements_;
 };
 
 }  // namespace quorin

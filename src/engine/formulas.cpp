@@ -1,13 +1,13 @@
 #include "engine/formulas.h"
 
 #include "engine/engine_context.h"
+#include "engine/formula_runner.h"
 #include "engine/gfield_rows.h"
 #include "engine/placeholders.h"
 #include "engine/str_split.h"
 #include "platform/db/db_error.h"
 #include "platform/db/record_set.h"
 
-#include <sqlite3.h>
 #include <vector>
 
 namespace quorin {
@@ -40,24 +40,21 @@ std::vector<Formula> dependentFormulas(RecordSet& gfield, const QString& fieldid
   return found;
 }
 
-QString chainKey(const RecordSet* target, const QString& fieldid) {
-  return QString::number(reinterpret_cast<quintptr>(target), 16) + u':' + fieldid.toLower();
-}
-
 // Puts a field on the formula chain for the lifetime of the guard.
 class ChainEntry {
  public:
-  ChainEntry(QSet<QString>& chain, QString key) : chain_(chain), key_(std::move(key)) {
-    added_ = !chain_.contains(key_);
-    if (added_) chain_.insert(key_);
-  }
+  ChainEntry(FormulaChain& chain, const RecordSet* rs, const QString& field)
+      : chain_(chain), rs_(rs), field_(field), added_(chain.add(rs, field)) {}
   ~ChainEntry() {
-    if (added_) chain_.remove(key_);
+    if (added_) chain_.remove(rs_, field_);
   }
+  ChainEntry(const ChainEntry&) = delete;
+  ChainEntry& operator=(const ChainEntry&) = delete;
 
  private:
-  QSet<QString>& chain_;
-  QString key_;
+  FormulaChain& chain_;
+  const RecordSet* rs_;
+  QString field_;
   bool added_;
 };
 
@@ -65,41 +62,6 @@ bool reportExpansionFailure(EngineContext& ctx, const Expansion& e) {
   ctx.port().message(e.status == Expansion::Status::NotANumber ? notANumberMessage(e)
                                                                : kFormulaError);
   return false;
-}
-
-// Runs "select <expression> as myvalue " and returns myvalue as a number (null gives 0).
-double evaluateSingle(EngineContext& ctx, const QString& sql) {
-  ctx.scratch().close();
-  ctx.scratch().setSql(sql);  // AQ_init keeps the text of the last formula run
-  Statement st = ctx.connection().prepare(sql);
-  sqlite3_stmt* h = st.handle();
-  int col = -1;
-  for (int i = 0, n = sqlite3_column_count(h); i < n; ++i) {
-    if (qstricmp(sqlite3_column_name(h, i), "myvalue") == 0) {
-      col = i;
-      break;
-    }
-  }
-  if (col < 0) throw DbError(QStringLiteral("公式的结果中没有字段 myvalue"));
-  if (!st.step()) return 0.0;
-  switch (sqlite3_column_type(h, col)) {
-    case SQLITE_NULL:
-      return 0.0;
-    case SQLITE_INTEGER:
-      return double(sqlite3_column_int64(h, col));
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(h, col);
-    default: {
-      const QString text =
-          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, col)),
-                            sqlite3_column_bytes(h, col)).trimmed();
-      if (text.isEmpty()) return 0.0;
-      bool ok = false;
-      double d = text.toDouble(&ok);
-      if (!ok) throw DbError(QStringLiteral("公式的结果不是数字：%1").arg(text));
-      return d;
-    }
-  }
 }
 
 void setTarget(RecordSet& target, const QString& field, const QVariant& value) {
@@ -117,19 +79,21 @@ bool calctotal(EngineContext& ctx, const QString& fieldid, const QString& /*valu
   const std::vector<Formula> formulas = dependentFormulas(gfield, fieldid);
   if (formulas.empty()) return true;
 
-  const std::vector<RecordSet*> sources{master, detail, third};
-  ChainEntry origin(ctx.formulaChain(), chainKey(target, fieldid));
+  PlaceholderSources sources({master, detail, third});
+  FormulaChain& chain = ctx.formulaChain();
+  ChainEntry origin(chain, target, fieldid);
   for (const Formula& formula : formulas) {
-    const QString key = chainKey(target, formula.fieldid);
-    if (ctx.formulaChain().contains(key)) continue;  // already being computed up the chain
+    if (chain.contains(target, formula.fieldid)) continue;  // being computed up the chain
 
     const qsizetype bar = formula.text.indexOf(u'|');
     if (bar < 0) {
       const Expansion e = expandPlaceholders(formula.text, sources);
       if (!e.ok()) return reportExpansionFailure(ctx, e);
-      const double result = evaluateSingle(ctx, QStringLiteral("select ") + e.text +
-                                                    QStringLiteral(" as myvalue "));
-      ChainEntry computing(ctx.formulaChain(), key);
+      const QString sql = QStringLiteral("select ") + e.text + QStringLiteral(" as myvalue ");
+      ctx.scratch().close();
+      ctx.scratch().setSql(sql);  // AQ_init keeps the text of the last formula run
+      const double result = ctx.formulaRunner().evaluate(formula.text, e, sql);
+      ChainEntry computing(chain, target, formula.fieldid);
       setTarget(*target, formula.fieldid, result);
       continue;
     }
@@ -158,9 +122,8 @@ bool calctotal(EngineContext& ctx, const QString& fieldid, const QString& /*valu
       values << text;
     }
     for (int i = 0; i < targets.size(); ++i) {
-      const QString key_i = chainKey(target, targets[i]);
-      if (ctx.formulaChain().contains(key_i)) continue;
-      ChainEntry computing(ctx.formulaChain(), key_i);
+      if (chain.contains(target, targets[i])) continue;
+      ChainEntry computing(chain, target, targets[i]);
       setTarget(*target, targets[i], values[i]);
     }
   }

@@ -18,22 +18,28 @@ struct QuoteState {
   }
 };
 
-Field findIn(const std::vector<RecordSet*>& sources, const QString& name) {
+}  // namespace
+
+Field PlaceholderSources::find(const QString& name) {
   if (name.isEmpty()) return Field();
-  for (RecordSet* rs : sources) {
+  for (const auto& [known, where] : found_)
+    if (known.compare(name, Qt::CaseInsensitive) == 0) return Field(where.first, where.second);
+  for (RecordSet* rs : sources_) {
     if (!rs) continue;
-    if (Field f = rs->findField(name)) return f;
+    const int index = rs->fieldIndex(name);
+    if (index < 0) continue;
+    found_.push_back({name, {rs, index}});
+    return Field(rs, index);
   }
   return Field();
 }
-}  // namespace
 
 QString placeholderValue(const Field& field) {
   if (field.isFloat()) return formatNumber(field.isNull() ? 0.0 : field.asFloat());
   return field.asString();
 }
 
-Expansion expandPlaceholders(const QString& text, const std::vector<RecordSet*>& sources) {
+Expansion expandPlaceholders(const QString& text, PlaceholderSources& sources) {
   Expansion out;
   QString result;
   result.reserve(text.size() + 16);
@@ -51,7 +57,7 @@ Expansion expandPlaceholders(const QString& text, const std::vector<RecordSet*>&
     const qsizetype close = text.indexOf(u'&', open + 1);
     // An unpaired "&" leaves an empty name, which no dataset has.
     const QString name = close < 0 ? QString() : text.mid(open + 1, close - open - 1);
-    const Field field = findIn(sources, name);
+    const Field field = sources.find(name);
     if (!field) {
       out.status = Expansion::Status::MissingField;
       out.name = name;
@@ -60,8 +66,10 @@ Expansion expandPlaceholders(const QString& text, const std::vector<RecordSet*>&
     const QString value = placeholderValue(field);
     if (quotes.inSingle) {
       result += doubledQuotes(value, u'\'');
+      out.quotedPlaceholders = true;
     } else if (quotes.inDouble) {
       result += doubledQuotes(value, u'"');
+      out.quotedPlaceholders = true;
     } else {
       const QString number = value.trimmed();
       if (!isSqlNumber(number)) {
@@ -71,11 +79,39 @@ Expansion expandPlaceholders(const QString& text, const std::vector<RecordSet*>&
         return out;
       }
       result += bareNumber(number);
+      out.bareNumbers << number;
     }
     pos = close + 1;
   }
   out.text = result;
   return out;
+}
+
+QString parameterizedText(const QString& text) {
+  // A value glued to a name or a number ("f&x&", "1&x&", "&x&.5") reads differently as a
+  // parameter: such texts have no parameterized form.
+  auto glued = [&](qsizetype i) {
+    if (i < 0 || i >= text.size()) return false;
+    const QChar c = text[i];
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'&' || c == u'@' ||
+           c == u'$' || c == u':' || c == u'#';
+  };
+  QString result;
+  result.reserve(text.size());
+  qsizetype pos = 0;
+  int n = 0;
+  while (true) {
+    const qsizetype open = text.indexOf(u'&', pos);
+    const qsizetype close = open < 0 ? -1 : text.indexOf(u'&', open + 1);
+    if (close < 0) {
+      result += QStringView(text).mid(pos);
+      return result;
+    }
+    if (glued(open - 1) || glued(close + 1)) return QString();
+    result += QStringView(text).mid(pos, open - pos);
+    result += QStringLiteral(":qv") + QString::number(++n);
+    pos = close + 1;
+  }
 }
 
 QString notANumberMessage(const Expansion& failed) {

@@ -172,6 +172,36 @@ TEST_F(FormulaTest, NegativeNumbersStayNumbers) {
   EXPECT_DOUBLE_EQ(value("amount").toDouble(), 4.5);
 }
 
+// Formulas whose placeholders are all bare numbers run prepared, with the numbers bound: the
+// result must be the one the statement text gives.
+TEST_F(FormulaTest, PreparedFormulasAgreeWithTheirText) {
+  const struct {
+    const char* formula;
+    std::vector<double> quantities;
+  } cases[] = {
+      {"&qty&*&price&", {3, -2, 0.1, 1e20}},
+      {"&qty&/4", {10, 10.5, -7}},  // whole numbers divide as integers, as in the text
+      {"&price&-&qty&", {-2, 4}},
+      {"case when &qty&>2 then 1 else 0 end", {3, 2}},
+      {"abs(&qty&)+&qty&", {-1.5, 7}},
+      {"1&qty&", {3, 25}},  // glued to a number: runs as its text
+      {"&qty&e1", {3}},
+      {"&qty&", {123456789012345}},
+  };
+  for (const auto& c : cases) {
+    db.conn().execute(QStringLiteral("delete from gfield"));
+    formulas({{"amount", c.formula}});
+    for (double qty : c.quantities) {
+      detail->edit();
+      detail->fieldByName("qty").setValue(qty);
+      ASSERT_TRUE(changed("qty"));
+      const QVariant text = db.conn().scalar(ctx.scratch().sql());
+      EXPECT_DOUBLE_EQ(value("amount").toDouble(), text.toDouble())
+          << c.formula << " with " << qty << ": " << ctx.scratch().sql().toStdString();
+    }
+  }
+}
+
 TEST_F(FormulaTest, NullNumberCountsAsZeroAndNullResultGivesZero) {
   formulas({{"amount", "&qty&*&price&"}, {"tax", "&qty&+null"}});
   detail->edit();

@@ -31,7 +31,8 @@ class ToolTest : public EngineTest {
   void SetUp() override {
     if (!QFile::exists(toolPath())) GTEST_SKIP() << "quorin-tool is not built";
     sql(QStringLiteral("insert into gdoctype (formid, codeflag, curcode) values (101, 'CG', 122),"
-                       "(103, '采购', 0);"));
+                       "(103, '采购', 0);"
+                       "update _sysParameters set nodeid=0 where nodename in ('rowid','treeid','temp');"));
   }
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+// Prepared statements of fixed text that the shared routines run again and again (counters):
+// prepared once per connection and reset after each use.
+#include "platform/db/connection.h"
+
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+namespace quorin {
+
+class StatementCache {
+ public:
+  explicit StatementCache(Connection& conn) : conn_(&conn) {}
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // The prepared statement of this SQLite text, reset and without bindings.
+  Statement& get(const std::string& sql);
+
+ private:
+  Connection* conn_;
+  sqlite3* db_ = nullptr;  // the connection the statements belong to
+  std::map<std::string, Statement> statements_;
+};
+
+// Resets a statement when leaving the scope, whether by return or by exception.
+class StatementUse {
+ public:
+  explicit StatementUse(Statement& st) : st_(st) {}
+  ~StatementUse();
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  Statement& operator*() const { return st_; }
+  Statement* operator->() const { return &st_; }
+
+ private:
+  Statement& st_;
+};
+
+}  // namespace quorin
