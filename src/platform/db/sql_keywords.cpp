@@ -53,6 +53,9 @@ constexpr std::string_view kTextTypeWords[] = {
 
 constexpr std::string_view kConstraintStartWords[] = {"constraint", "primary", "unique", "check", "foreign"};
 
+constexpr std::string_view kLegacyCastTypeWords[] = {
+    "datetime", "smalldatetime", "datetime2", "date", "time", "decimal", "numeric", "money", "smallmoney"};
+
 constexpr size_t kSlots = 512;  // a power of two, well above the number of words
 
 class Table {
@@ -66,6 +69,7 @@ class Table {
     add(kTextFunctionWords, kTextFunction);
     add(kTextTypeWords, kTextType);
     add(kConstraintStartWords, kConstraintStart);
+    add(kLegacyCastTypeWords, kLegacyCastType);
   }
 
   uint16_t find(std::string_view word, uint32_t hash) const {

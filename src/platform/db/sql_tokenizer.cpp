@@ -177,6 +177,10 @@ class Scanner {
   }
 
   void scanSymbol() {
+    if (u(pos_) == '-' && u(pos_ + 1) == '>') {  // SQLite's JSON operators -> and ->>
+      pos_ += u(pos_ + 2) == '>' ? 3 : 2;
+      return;
+    }
     static const char* const kPairs[] = {"<=", ">=", "<>", "!=", "==", "||", "<<", ">>"};
     for (const char* p : kPairs) {
       if (u(pos_) == static_cast<unsigned char>(p[0]) && u(pos_ + 1) == static_cast<unsigned char>(p[1])) {

@@ -16,7 +16,7 @@ enum class TokenKind : uint8_t {
   Number,     // 12, 2.5, .5, 1e3, 0x1F
   Date,       // #2009-1-5#; `text` holds the normalised "yyyy-mm-dd[ hh:mm:ss]"
   Parameter,  // :name, @name, @@identity, ?, ?1, $name
-  Symbol,     // ( ) , ; . + - * / % = == < > <= >= <> != || & | ~ << >>
+  Symbol,     // ( ) , ; . + - * / % = == < > <= >= <> != || & | ~ << >> -> ->>
 };
 
 // ASCII case-insensitive comparison; `lower` must be in lower case.

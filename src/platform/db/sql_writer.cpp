@@ -175,7 +175,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
           chain.tight(s, space, Tight::Arithmetic);
         else if (s == "~")
           chain.tight(s, space, Tight::Unary);
-        else if (s == "||" || s == ".")
+        else if (s == "||" || s == "." || s == "->" || s == "->>")
           chain.tight(s, space, Tight::Other);
         else {
           chain.boundary(s, space);
@@ -374,12 +374,17 @@ std::string Writer::writeCallText(std::string_view name, const Node& args, bool&
     return "qconvert(" + sqlText(type) + ", " + writeArgs(parts, 1) + ")";
   }
   if (fn == "cast" && parts.size() == 1) {
+    // Only the types SQLite casts differently from the legacy engines: dates (SQLite would
+    // make '2009-01-05' the number 2009), sized texts (cut to size), decimals (rounded).
     const NodeRange r = parts[0];
     const Node* as = std::find_if(r.begin, r.end, [](const Node& x) { return x.isWord("as"); });
-    if (as != r.end) {
+    if (as != r.end && as + 1 < r.end) {
       const std::string type = lowerAscii(rawText({as + 1, r.end}));
+      const std::string_view base = as[1].tok->raw;
+      const bool sizedText = (wordClass(base) & kTextType) && as + 2 < r.end && as[2].kind == Node::Group;
+      const bool legacyOnly = (wordClass(base) & kLegacyCastType) != 0;
       textual = isTextType(type);
-      return "qconvert(" + sqlText(type) + ", " + write({r.begin, as}) + ")";
+      if (sizedText || legacyOnly) return "qconvert(" + sqlText(type) + ", " + write({r.begin, as}) + ")";
     }
   }
   if ((fn == "datediff" || fn == "dateadd" || fn == "datepart") && !parts.empty()) {

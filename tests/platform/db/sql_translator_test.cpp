@@ -263,6 +263,28 @@ TEST_F(SqlTranslatorTest, NamesHintsTopAndOtherSyntax) {
   });
 }
 
+// Text already written for SQLite keeps its meaning.
+TEST_F(SqlTranslatorTest, SqliteFormsKeepTheirMeaning) {
+  expectRows({
+      {"select 'a' || 'b', 7 % 4, 1 << 2, 6 | 1, ~0, 3 == 3, 2 != 3", "ab|3|4|7|-1|1|1"},
+      {"select cast('2.7' as real), cast(2.7 as integer), cast(x'41' as text), cast('12' as varchar)", "2.7|2|A|12"},
+      {"select cast('2009-01-05 08:00' as datetime), cast(2.5 as decimal(10,0)), cast('abcdef' as varchar(3))",
+       "2009-01-05 08:00:00|3|abc"},
+      {"select '{\"a\":{\"b\":2}}' -> '$.a' ->> '$.b', json_extract('{\"a\":1}', '$.a')", "2|1"},
+      {"select group_concat(code, ',') from (select code from items order by code)", "A1,B2,C3"},
+      {"select coalesce(memo, 'none'), ifnull(null, 1), nullif(1, 1) from items where code = 'A1'", "none|1|NULL"},
+      {"select count(*) from items where code in (select code from items where qty between 1 and 10)", "2"},
+      {"select code, sum(qty) over (partition by stcode) from items order by code", "A1|13"},
+      {"select datetime('2009-01-05', '+1 day'), strftime('%Y', '2009-01-05'), date('2009-01-05 10:00')",
+       "2009-01-06 00:00:00|2009|2009-01-05"},
+      {"select count(*) from items where code like 'a%' escape '\\' and name glob 'A*'", "1"},
+  });
+  ASSERT_EQ(sqlite3_exec(db_, translateSql("insert or replace into bal (periodid, stcode, matcode, stock) values "
+                                           "('2009-03', 'S1', 'M1', 1 + 2) returning stock",
+                                           nullptr).sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(firstRow("select stock from bal where periodid = '2009-03'"), "3");
+}
+
 TEST_F(SqlTranslatorTest, TableValuedFunctionsExpandFromTheCatalogue) {
   expectRows({
       {"select  code,sum(qty ) as qty from  fn_items ('2009-01-01',1) where 1=1  group by  code", "A1|3"},
