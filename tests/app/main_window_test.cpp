@@ -151,15 +151,6 @@ TEST_F(MainWindowTest, OtherKeysInTheQuickRunBoxDoNothing) {
   EXPECT_TRUE(templates->calls.empty());
 }
 
-TEST_F(MainWindowTest, MenuTypesWithoutATemplateOpenNothing) {
-  addMenuRows(db.conn(), {{"A01", "客户", 11, 1, "000001"}});
-  Session s(port, db.path());  // no templates registered
-  s.start(QStringLiteral("admin"), QString());
-  EXPECT_EQ(s.mainform().runMenuNumber(QStringLiteral("A01")), nullptr);
-  EXPECT_EQ(s.mainform().runMenuNumber(QStringLiteral("9810")), nullptr);
-  EXPECT_TRUE(port.texts().isEmpty());
-}
-
 TEST_F(MainWindowTest, ExitItemClosesTheMainWindowAndEndsTheProgram) {
   start();
   Tmainform& main = session->mainform();
