@@ -2,13 +2,55 @@
 
 #include "app/form_registry.h"
 #include "app/main_form.h"
+#include "templates/common/template_frame.h"
+#include "templates/type01/ttype01.h"
+
+#include <QScreen>
 
 namespace quorin {
 
+namespace {
+
+RgbColor toRgb(const QColor& c) {
+  return c.isValid() ? RgbColor(c.red(), c.green(), c.blue()) : RgbColor();
+}
+
+// What every template window borrows from the main window.
+FrameServices servicesOf(Tmainform& mainform) {
+  FrameServices services;
+  services.engine = &mainform.context();
+  services.shell = &mainform;
+  if (mainform.footercolor.isValid()) services.colors.footer = toRgb(mainform.footercolor);
+  if (mainform.requiredcolor.isValid()) services.colors.required = toRgb(mainform.requiredcolor);
+  if (mainform.readonlycolor.isValid()) services.colors.readonly = toRgb(mainform.readonlycolor);
+  // Full size leaves the main window's strip at the top of the screen uncovered.
+  services.freeArea = [&mainform]() -> QRect {
+    const QScreen* screen = mainform.screen();
+    if (screen == nullptr) return {};
+    QRect area = screen->availableGeometry();
+    if (mainform.isVisible()) area.setTop(std::max(area.top(), mainform.frameGeometry().bottom() + 1));
+    return area;
+  };
+  return services;
+}
+
+}  // namespace
+
 void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
-  // No template is built yet: every form type opens nothing.
-  (void)registry;
-  (void)mainform;
+  // The single-table list: form type 1, and look-ups whose FTFormType is 0 (taken as 1, and
+  // handed to the window as it stands).
+  registry.registerTemplate({0, 1}, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype01(servicesOf(mainform));
+    if (!call.caption.isEmpty()) window->setWindowTitle(call.caption);
+    window->setForm(call.formid, call.handOverType ? call.formtype : 1, call.request);
+    try {
+      return window->Init() ? window : nullptr;
+    } catch (...) {
+      // A window that could not build itself goes; the error reaches the error box.
+      window->deleteLater();
+      throw;
+    }
+  });
 }
 
 }  // namespace quorin

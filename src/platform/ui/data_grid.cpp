@@ -277,6 +277,7 @@ bool DataGrid::insertRow() {
 // ----- keyboard -----
 
 bool DataGrid::handleKey(QKeyEvent* e) {
+  if (keyDown && keyDown(e)) return true;
   const auto mods = e->modifiers() & ~Qt::KeypadModifier;
   RecordSet* rs = dataSet();
   switch (e->key()) {

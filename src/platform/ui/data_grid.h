@@ -60,6 +60,10 @@ class DataGrid : public QWidget {
   bool deleteCurrentRow();
   bool appendRow();
   bool insertRow();
+  // The owner's key handler: sees each key the grid acts on (in the table, or Enter, Up and
+  // Down that closed an editor after its value was stored) before the grid does; returning
+  // true keeps the grid from acting on it.
+  std::function<bool(QKeyEvent*)> keyDown;
   // Who answers "删除当前记录吗？"; without one a message box asks.
   void setDeleteConfirmation(std::function<bool(const QString&)> ask) { confirm_ = std::move(ask); }
   static QString deleteQuestion();
