@@ -62,6 +62,9 @@ QueryPanel::QueryPanel(EngineContext& engine, QWidget* parent) : QWidget(parent)
   dbgleft->addColumn(QStringLiteral("conflag"), QStringLiteral("条件"))->setWidth(70);
   dbgleft->addColumn(QStringLiteral("fieldvalue"), QStringLiteral("值"))->setWidth(160);
   for (int i = 0; i < dbgleft->columnCount(); ++i) dbgleft->column(i)->setTitleButton(false);
+  // Rows come from 增加条件 and the field chooser only: Enter after the last value must not
+  // leave an empty condition behind that the translation would refuse.
+  dbgleft->setAllowedOperations(GridOperation::Update | GridOperation::Delete);
   dbgleft->setDataSet(client_querytable);
 
   dbgright = new DataGrid(Splitter1);
