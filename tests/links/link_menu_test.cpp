@@ -28,17 +28,22 @@ const char* kLinks =
     " (60, 6, '40', 1, '刷新到订单', 1, 'f5'),"
     " (60, 6, '41', 1, '同键第二个', 2, 'F5');";
 
+// A template that records what reached it; entries and actions go on to the menu's dispatch,
+// as in the template frame.
 class RecordingHandlers : public LinkMenuHandlers {
  public:
+  LinkMenu* menu = nullptr;
   QStringList calls;
+  void PopupMenuItemsClick(int sortid) override {
+    calls << "entry " + QString::number(sortid);
+    menu->followLink(sortid);
+  }
+  void Action1Execute(int tag) override { menu->dispatch(tag); }
   void refreshData() override { calls << "refresh"; }
   void BT_DelClick() override { calls << "delete"; }
   void run9802() override { calls << "9802"; }
   void linkClick(RecordSet& rows) override {
     calls << "link " + rows.fieldByName(QStringLiteral("linkdescribe")).asString();
-  }
-  void afterMenuLink(RecordSet& rows) override {
-    calls << "after " + rows.fieldByName(QStringLiteral("linkdescribe")).asString();
   }
 };
 
@@ -49,6 +54,7 @@ class LinkMenuTest : public testing::Test {
     button = new QAction(QStringLiteral("链接"), &window);
     menu = new QMenu(&window);
     links = new LinkMenu(&window, menu, button, linkRows, handlers);
+    handlers.menu = links;
   }
 
   void showActive() {
@@ -129,20 +135,19 @@ TEST_F(LinkMenuTest, EntriesKeysAndActionsReachTheTemplate) {
   links->build(31, 1);
   showActive();
 
-  // A drop-down entry follows its link, then gives the template its after-menu step.
+  // A drop-down entry reaches the template's entry handler, then follows its link.
   menu->actions()[1]->trigger();
-  // A key follows its link with no such step.
+  // Keys run the window's actions.
   QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(&window, Qt::Key_F9, Qt::ShiftModifier);
-  // The fixed keys.
   QTest::keyClick(&window, Qt::Key_F5);
   QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
   QTest::keyClick(&window, Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier);
-  // A tag no link has, and an entry whose link row went away, do nothing.
-  links->Action1Execute(55);
-  links->PopupMenuItemsClick(55);
-  EXPECT_EQ(handlers.calls, (QStringList{"link 往来明细", "after 往来明细", "link 客户订单",
-                                         "link 月末处理", "refresh", "delete", "9802"}));
+  // A tag no link has does nothing.
+  links->dispatch(55);
+  EXPECT_FALSE(links->followLink(55));
+  EXPECT_EQ(handlers.calls, (QStringList{"entry 3", "link 往来明细", "link 客户订单", "link 月末处理",
+                                         "refresh", "delete", "9802"}));
 }
 
 TEST_F(LinkMenuTest, WithoutLinksTheButtonHidesButTheFixedKeysWork) {

@@ -82,7 +82,7 @@ void LinkMenu::build(int formid, int formtype, FormIdLiteral style) {
     item->setShortcut(link.keys);
     item->setShortcutContext(Qt::WidgetShortcut);
     const int tag = link.tag;
-    connect(item, &QAction::triggered, this, [this, tag] { PopupMenuItemsClick(tag); });
+    connect(item, &QAction::triggered, this, [this, tag] { handlers_.PopupMenuItemsClick(tag); });
     addAction(link);
   }
   for (const LinkMenuEntry& fixed : fixedLinkActions()) addAction(fixed);
@@ -99,7 +99,7 @@ void LinkMenu::addAction(const LinkMenuEntry& entry) {
   }
   action->setShortcutContext(Qt::WindowShortcut);
   const int tag = entry.tag;
-  connect(action, &QAction::triggered, this, [this, tag] { Action1Execute(tag); });
+  connect(action, &QAction::triggered, this, [this, tag] { handlers_.Action1Execute(tag); });
   window_->addAction(action);
   actions_ << action;
 }
@@ -110,20 +110,18 @@ bool LinkMenu::locate(int sortid) {
          linkRows_.locate(QStringLiteral("sortid"), sortid);
 }
 
-void LinkMenu::PopupMenuItemsClick(int sortid) {
-  if (!locate(sortid)) return;
+bool LinkMenu::followLink(int sortid) {
+  if (!locate(sortid)) return false;
   handlers_.linkClick(linkRows_);
-  handlers_.afterMenuLink(linkRows_);
+  return true;
 }
 
-void LinkMenu::Action1Execute(int tag) {
+void LinkMenu::dispatch(int tag) {
   switch (tag) {
     case kRefreshAction: handlers_.refreshData(); break;
     case kDeleteAction: handlers_.BT_DelClick(); break;
     case kDefinitionAction: handlers_.run9802(); break;
-    default:
-      if (locate(tag)) handlers_.linkClick(linkRows_);
-      break;
+    default: followLink(tag); break;
   }
 }
 

@@ -3,7 +3,7 @@
 // the form gives one entry of the drop-down and one action of the window, both tagged with
 // the link's sortid and carrying its short-cut; then come three fixed actions: the form's
 // own definition (ctrl+ALT+F12), delete (ctrl+D) and refresh (F5). Entries and actions reach
-// the template through LinkMenuHandlers.
+// the template through LinkMenuHandlers (the template frame is one).
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -47,17 +47,18 @@ const std::vector<LinkMenuEntry>& fixedLinkActions();
 // a period operation (type 22) that asked for it (refresh_origform 1).
 bool rereadsOriginAfterMenuLink(RecordSet& linkRow);
 
-// What the entries and actions do in the template.
+// The template's side. Entries and actions arrive at PopupMenuItemsClick and Action1Execute,
+// where a template may add steps of its own around the menu's dispatch (followLink,
+// dispatch); the dispatch calls the other four.
 class LinkMenuHandlers {
  public:
   virtual ~LinkMenuHandlers() = default;
-  virtual void refreshData() = 0;                  // F5
-  virtual void BT_DelClick() = 0;                  // ctrl+D
-  virtual void run9802() = 0;                      // ctrl+ALT+F12
-  virtual void linkClick(RecordSet& linkRows) = 0; // follow the link the rows are positioned on
-  // After a link started from the drop-down has been followed; a link started by its key has
-  // no such step.
-  virtual void afterMenuLink(RecordSet& linkRows) {}
+  virtual void PopupMenuItemsClick(int sortid) = 0;  // a drop-down entry
+  virtual void Action1Execute(int tag) = 0;          // an action, by key or trigger
+  virtual void refreshData() = 0;                    // F5
+  virtual void BT_DelClick() = 0;                    // ctrl+D
+  virtual void run9802() = 0;                        // ctrl+ALT+F12
+  virtual void linkClick(RecordSet& linkRows) = 0;   // follow the link the rows are on
 };
 
 class LinkMenu : public QObject {
@@ -76,11 +77,10 @@ class LinkMenu : public QObject {
   // Link actions in the order read, then the three fixed ones.
   const QList<QAction*>& actions() const { return actions_; }
 
-  // A drop-down entry: follows the link with this sortid.
-  void PopupMenuItemsClick(int sortid);
-  // An action, by its tag: the fixed ones, else the link with that sortid (nothing when
-  // there is none).
-  void Action1Execute(int tag);
+  // Follows the link with this sortid; false (and nothing happens) when the form has none.
+  bool followLink(int sortid);
+  // An action, by its tag: the fixed ones, else the link with that sortid.
+  void dispatch(int tag);
 
  private:
   void addAction(const LinkMenuEntry& entry);

@@ -2,7 +2,6 @@
 
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
-#include "engine/shortcut_text.h"
 #include "engine/str_split.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
@@ -24,12 +23,6 @@
 namespace quorin {
 
 namespace {
-
-// The key of a short-cut text; no key for an empty or unknown text.
-QKeySequence shortcutKeys(const QString& text) {
-  const int key = shortcutKey(text);
-  return key == 0 || key == Qt::Key_unknown ? QKeySequence() : QKeySequence(key);
-}
 
 constexpr int kToolPanelHeight = 41;
 constexpr int kStatusPanelHeight = 28;
@@ -91,6 +84,7 @@ TemplateFrame::TemplateFrame(const FrameServices& services, QWidget* parent)
 
   buildMenus();
   buildToolBar();
+  linkMenuBuilder = new LinkMenu(this, linkmenu, BT_link, *data_linktable, *this);
 }
 
 TemplateFrame::~TemplateFrame() = default;
@@ -241,43 +235,9 @@ void TemplateFrame::setMainGrid(DataGrid* grid) {
           [this, grid](const QPoint& at) { gridmenu->popup(grid->mapToGlobal(at)); });
 }
 
-void TemplateFrame::addAction(int tag, const QString& caption, const QKeySequence& keys) {
-  auto* action = new QAction(caption, this);
-  action->setData(tag);
-  action->setShortcut(keys);
-  action->setShortcutContext(Qt::WindowShortcut);
-  connect(action, &QAction::triggered, this, [this, tag] { Action1Execute(tag); });
-  QWidget::addAction(action);
-  actions << action;
-}
-
-void TemplateFrame::buildLinkMenu() {
-  data_linktable->close();
-  data_linktable->setSql(QStringLiteral("select * from _sysfunclink a where a.origformid='") +
-                         QString::number(formid) + QStringLiteral("' and origformtype=") +
-                         QString::number(formtype));
-  data_linktable->open();
-  BT_link->setVisible(!data_linktable->isEmpty());
-
-  const int describe = data_linktable->fieldIndex(QStringLiteral("linkdescribe"));
-  const int sortid = data_linktable->fieldIndex(QStringLiteral("sortid"));
-  const int hotkey = data_linktable->fieldIndex(QStringLiteral("hotkey"));
-  auto text = [&](int row, int col) { return col < 0 ? QString() : data_linktable->text(row, col); };
-  for (int row = 0; row < data_linktable->recordCount(); ++row) {
-    const QString caption = text(row, describe);
-    const int tag = sortid < 0 ? 0 : int(cellToInt(data_linktable->cell(row, sortid)));
-    const QKeySequence keys = shortcutKeys(text(row, hotkey));
-    // The menu entry shows the key; the window's action is the one the key runs.
-    QAction* item = linkmenu->addAction(caption);
-    item->setData(tag);
-    item->setShortcut(keys);
-    item->setShortcutContext(Qt::WidgetShortcut);
-    connect(item, &QAction::triggered, this, [this, tag] { PopupMenuItemsClick(tag); });
-    addAction(tag, caption, keys);
-  }
-  addAction(kDefinitionAction, QStringLiteral("9802"), shortcutKeys(QStringLiteral("ctrl+ALT+F12")));
-  addAction(kDeleteAction, QStringLiteral("9803"), shortcutKeys(QStringLiteral("ctrl+D")));
-  addAction(kRefreshAction, QStringLiteral("9804"), shortcutKeys(QStringLiteral("F5")));
+void TemplateFrame::buildLinkMenu(FormIdLiteral style) {
+  linkMenuBuilder->build(formid, formtype, style);
+  actions = linkMenuBuilder->actions();
 }
 
 void TemplateFrame::buildPrintMenu() {
@@ -314,26 +274,9 @@ void TemplateFrame::initFrame() {
   finishInit();
 }
 
-bool TemplateFrame::locateLink(int sortid) {
-  return data_linktable->active() && !data_linktable->isEmpty() &&
-         data_linktable->fieldIndex(QStringLiteral("sortid")) >= 0 &&
-         data_linktable->locate(QStringLiteral("sortid"), sortid);
-}
+void TemplateFrame::PopupMenuItemsClick(int sortid) { linkMenuBuilder->followLink(sortid); }
 
-void TemplateFrame::PopupMenuItemsClick(int sortid) {
-  if (locateLink(sortid)) linkClick(*data_linktable);
-}
-
-void TemplateFrame::Action1Execute(int tag) {
-  switch (tag) {
-    case kRefreshAction: refreshData(); break;
-    case kDeleteAction: BT_DelClick(); break;
-    case kDefinitionAction: run9802(); break;
-    default:
-      if (locateLink(tag)) linkClick(*data_linktable);
-      break;
-  }
-}
+void TemplateFrame::Action1Execute(int tag) { linkMenuBuilder->dispatch(tag); }
 
 void TemplateFrame::run9802() {
   FormRequest definition;

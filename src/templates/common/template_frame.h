@@ -11,6 +11,7 @@
 #include "platform/ui/data_grid.h"
 #include "templates/common/frame_icons.h"
 #include "templates/common/frame_rules.h"
+#include "templates/common/link_menu.h"
 
 #include <QList>
 #include <QPointer>
@@ -45,7 +46,7 @@ struct FrameServices {
   std::function<QRect()> freeArea;
 };
 
-class TemplateFrame : public QWidget {
+class TemplateFrame : public QWidget, public LinkMenuHandlers {
   Q_OBJECT
  public:
   // Opening size and place.
@@ -54,9 +55,9 @@ class TemplateFrame : public QWidget {
   static constexpr int kOpeningWidth = 721;
   static constexpr int kOpeningHeight = 524;
   // Tags of the fixed hot-key actions.
-  static constexpr int kDefinitionAction = 9802;  // ctrl+ALT+F12: the form's own definition
-  static constexpr int kDeleteAction = 9803;      // ctrl+D: as the delete button
-  static constexpr int kRefreshAction = 9804;     // F5: re-read the list
+  static constexpr int kDefinitionAction = quorin::kDefinitionAction;  // ctrl+ALT+F12
+  static constexpr int kDeleteAction = quorin::kDeleteAction;          // ctrl+D
+  static constexpr int kRefreshAction = quorin::kRefreshAction;        // F5
 
   explicit TemplateFrame(const FrameServices& services, QWidget* parent = nullptr);
   ~TemplateFrame() override;
@@ -103,7 +104,9 @@ class TemplateFrame : public QWidget {
   Query& openGform();
   void applyCaption();        // formid + "_" + formname
   void applyFormFlags();      // buttons, the window's flags and the grid's operations
-  void buildLinkMenu();       // _sysfunclink entries and the three fixed hot keys
+  // _sysfunclink entries and the three fixed hot keys (link_menu.h); the templates of types
+  // 6, 8, 9, 16, 30 and 38 write the form id bare.
+  void buildLinkMenu(FormIdLiteral style = FormIdLiteral::Quoted);
   void buildPrintMenu();      // the print drop-down's _sysreport entries
   void finishInit();          // open-window button, loaded := 1, show
   // All of the above, for templates with no steps of their own in between.
@@ -146,6 +149,7 @@ class TemplateFrame : public QWidget {
   Query* data_gform;
   Query* data_linktable;    // the form's links, open for the window's life
   QList<QAction*> actions;  // link actions, then the three fixed ones
+  LinkMenu* linkMenuBuilder;  // fills linkmenu and actions, dispatches them
 
   const FrameServices& services() const { return services_; }
   EngineContext& engine() const;
@@ -164,22 +168,23 @@ class TemplateFrame : public QWidget {
   // ----- handlers a template fills in -----
   virtual void BT_exitClick();
   virtual void BT_ADDClick() {}
-  virtual void BT_DelClick() {}
+  void BT_DelClick() override {}
   virtual void BT_findClick() {}
   virtual void BT_saveClick() {}
   virtual void BT_cancelClick() {}
   virtual void BT_printClick() {}    // the button itself, not its drop-down
   virtual void BT_returnClick() {}
   // A link entry: finds the link row by its sortid and follows it.
-  virtual void PopupMenuItemsClick(int sortid);
+  void PopupMenuItemsClick(int sortid) override;
   // Every action of the action list, by tag: the fixed hot keys, else a link.
-  virtual void Action1Execute(int tag);
-  // Follows the link row data_linktable is positioned on; the links work fills it in.
-  virtual void linkClick(RecordSet& linkRows) {}
+  void Action1Execute(int tag) override;
+  // Follows the link row data_linktable is positioned on: a template hands its datasets to
+  // the engine's link follower (engine/link_follower.h).
+  void linkClick(RecordSet& linkRows) override {}
   // F5: re-run the list's statement, drop pending changes, re-read.
-  virtual void refreshData() {}
+  void refreshData() override {}
   // ctrl+ALT+F12: opens the form definition form 9802 with this form's gform values.
-  void run9802();
+  void run9802() override;
   virtual void PrintMenuItemsClick(const QString& reportname) {}
   virtual void printdesignClick() {}
   // The spreadsheet export and the grid pop-up menu act on the main grid (frame_grid_menu.cpp).
@@ -204,8 +209,6 @@ class TemplateFrame : public QWidget {
   void buildToolBar();
   void buildMenus();
   QAction* addButton(const QString& caption, FrameIcon icon);
-  void addAction(int tag, const QString& caption, const QKeySequence& keys);
-  bool locateLink(int sortid);
 
   FrameServices services_;
   FrameButtons buttons_;
