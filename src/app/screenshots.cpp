@@ -124,11 +124,14 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
       runReportingErrors(port, [&] { session.start(QStringLiteral("admin"), QString()); });
   if (!started) return 1;
   settle();
-  ok = save(desktop(session.mainform(), session.menuform()),
-            QDir(dir).filePath(QStringLiteral("main.png"))) && ok;
 
+  // The form first, so the main strip shows its button on the open-window list.
   QWidget* form = nullptr;
   runReportingErrors(port, [&] { form = openFirstForm(session); });
+  session.menuform().TreeView1->expandAll();
+  settle();
+  ok = save(desktop(session.mainform(), session.menuform()),
+            QDir(dir).filePath(QStringLiteral("main.png"))) && ok;
   if (form != nullptr) {
     form->show();
     settle();
