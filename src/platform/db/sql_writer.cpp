@@ -171,7 +171,12 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
           chain.ampersand(space);
         else if (s == "*" && chain.expectsOperand())
           chain.value("*", space, false);
-        else if (s == "*" || s == "/" || s == "%")
+        else if (s == "/")
+          // The legacy "/" always divides as reals (10/4 is 2.5); SQLite's divides whole
+          // numbers as whole numbers. Multiplying the left side by 1.0 keeps the order of
+          // evaluation of a*b/c and a/b/c.
+          chain.tight("* 1.0 /", space, Tight::Arithmetic);
+        else if (s == "*" || s == "%")
           chain.tight(s, space, Tight::Arithmetic);
         else if (s == "~")
           chain.tight(s, space, Tight::Unary);

@@ -151,6 +151,7 @@ TEST_F(SqlTranslatorTest, JetFunctions) {
       {"select mid('abcdef',2,3), mid('abcdef',4)", "bcd|def"},
       {"select instr('Hello','LL'), instr(3,'abcabc','A'), instr('abc','z'), instr(1,'aBc','b',0)", "3|4|0|0"},
       {"select ucase('abc'), lcase('ABC'), trim('  x  ')", "ABC|abc|x"},
+      {"select 10/4, 7/2*2, 1+9/3, 12/2/4, -3/2", "2.5|7.0|4.0|1.5|-1.5"},
       {"select count(*) from items where left(code,1)='a' and ucase(name)='apple'", "1"},
       {"select cstr(2.5), cint(2.5), cint(3.5), clng('7'), cdbl('2.25')", "2.5|2|4|7|2.25"},
       {"select int(-2.5), fix(-2.5), val(' 12abc'), nz(null, 4)", "-3|-2|12|4"},
