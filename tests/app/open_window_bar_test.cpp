@@ -11,6 +11,7 @@ namespace quorin::test {
 namespace {
 
 struct CaptionCase {
+  const char* name;
   QString formname;
   QString caption;
 };
@@ -28,14 +29,15 @@ TEST_P(OpenWindowCaption, CutAtFourteenBytesHintWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpenWindowCaption,
-    ::testing::Values(CaptionCase{"客户资料", "客户资料"},
-                      CaptionCase{"一二三四五六七", "一二三四五六七"},
-                      CaptionCase{"一二三四五六七八", "一二三四五六七"},
-                      CaptionCase{"abcdefghijklmnop", "abcdefghijklmn"},
+    ::testing::Values(CaptionCase{"Short", "客户资料", "客户资料"},
+                      CaptionCase{"SevenChineseFit", "一二三四五六七", "一二三四五六七"},
+                      CaptionCase{"EightChineseCut", "一二三四五六七八", "一二三四五六七"},
+                      CaptionCase{"AsciiCut", "abcdefghijklmnop", "abcdefghijklmn"},
                       // 13 bytes of ASCII then a Chinese character: it is not cut in half.
-                      CaptionCase{"abcdefghijklm客户", "abcdefghijklm"},
-                      CaptionCase{"a一二三四五六七", "a一二三四五六"},
-                      CaptionCase{"", ""}));
+                      CaptionCase{"NeverHalfACharacter", "abcdefghijklm客户", "abcdefghijklm"},
+                      CaptionCase{"MixedCut", "a一二三四五六七", "a一二三四五六"},
+                      CaptionCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return std::string(info.param.name); });
 
 TEST(OpenWindowBar, OneButtonPerWindowGoneWithItsWindow) {
   OpenWindowBar bar;
