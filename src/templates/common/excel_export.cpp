@@ -356,7 +356,7 @@ bool excleOUT(EngineContext& engine, DataGrid& grid, const QString& formid, cons
   if (chosen.isEmpty()) return false;
   const QString path = excelFileName(chosen);
   // The dialog asked about the name chosen; a file under the completed name is asked about here.
-  if (path != chosen && QFileInfo::exists(path) &&
+  if (path != chosen && QFileInfo(path).isFile() &&
       !port.question(QFileInfo(path).fileName() + QStringLiteral(" 已存在。\n要替换它吗?")))
     return false;
 

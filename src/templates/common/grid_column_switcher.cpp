@@ -4,6 +4,7 @@
 #include "platform/db/client_dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/grid_formats.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -95,7 +96,7 @@ void Tgridcontrol::Button1Click() {
     for (int row = 0; row < client_format->recordCount(); ++row) {
       GridColumn* column = grid_->columnByFieldName(client_format->text(row, fieldid));
       if (column == nullptr) continue;  // a field without a column in the grid
-      column->setVisible(client_format->text(row, shown).trimmed() == u"1");
+      showColumn(*column, client_format->text(row, shown).trimmed() == u"1");
     }
   }
   accept();

@@ -79,7 +79,7 @@ GridLayout GridLayout::fromStored(const QString& name, const QString& formatstr,
   for (const QString& item : StrSplit(widthstr)) {
     bool ok = false;
     const int w = item.trimmed().toInt(&ok);
-    layout.widths << (ok && w >= 0 ? w : -1);
+    layout.widths << (ok && w > 0 ? w : -1);
   }
   for (const QString& item : StrSplit(visstr)) layout.visible << (item == u"1");
   return layout;
@@ -206,8 +206,19 @@ int applyLayout(EngineContext& engine, const GridFormatTarget& target, const Gri
   const int frozen = grid.frozenColumnCount();
   grid.clearColumns();
   addSpecColumns(grid, specs);
+  // Hiding a column may have taken its width: hidden columns get theirs back.
+  for (int i = 0; i < specs.size(); ++i) {
+    if (!specs[i].visible) grid.column(i)->setWidth(specs[i].width);
+  }
   grid.setFrozenColumnCount(qBound(0, frozen, qMax(0, grid.columnCount() - 1)));
   return int(specs.size());
+}
+
+void showColumn(GridColumn& column, bool shown) {
+  const int width = column.width();
+  column.setVisible(shown);
+  // The table's header gives a hidden section no width; the column keeps the one it had.
+  if (width > 0 && column.width() != width) column.setWidth(width);
 }
 
 bool freezeLeftOfCurrent(DataGrid& grid) {

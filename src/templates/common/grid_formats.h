@@ -14,6 +14,7 @@ namespace quorin {
 
 class DataGrid;
 class EngineContext;
+class GridColumn;
 class RecordSet;
 
 // One layout: field ids in display order, each with its width and visibility.
@@ -28,7 +29,8 @@ struct GridLayout {
   QString formatstr() const;
   QString widthstr() const;
   QString visstr() const;
-  // Reads the stored forms back; a width that is not a number reads as -1 (the field's own).
+  // Reads the stored forms back; a width that is not a positive number reads as -1 (the
+  // field's own: no column is given a width it could not be seen at).
   static GridLayout fromStored(const QString& name, const QString& formatstr,
                                const QString& widthstr, const QString& visstr);
 };
@@ -71,6 +73,10 @@ class GridFormatStore {
 // it and its showongrid is 1. Returns the number of columns built; with none the grid is left
 // as it was. The frozen count is kept as far as the new columns allow.
 int applyLayout(EngineContext& engine, const GridFormatTarget& target, const GridLayout& layout);
+
+// Shows or hides a column and keeps its width, so that a hidden column is saved with, and
+// shown again at, the width it had.
+void showColumn(GridColumn& column, bool shown);
 
 // Freezing: every column left of the current one stays in place while the others scroll,
 // unless the current column is the last one shown (nothing would be left to scroll).
