@@ -247,5 +247,53 @@ TEST_F(Type01Test, ClosingWithUnsavedChangesAsksFirst) {
   EXPECT_EQ(rows("select name from mat where code='A01'"), QStringList{QStringLiteral("钢管")});
 }
 
+TEST_F(Type01Test, QueryButtonRunsTheConditionsFromTheBaseStatement) {
+  Ttype01* w = open(11);
+  ASSERT_NE(w, nullptr);
+  focusCell(w, 0, "name");
+  type(w, "x");
+  key(w, Qt::Key_Return);
+  click(w, w->BT_find);
+  ASSERT_TRUE(w->Panelquery->isVisible());
+  EXPECT_FALSE(w->dbg1->isVisible());
+  EXPECT_FALSE(w->BT_save->isEnabled());
+  RecordSet& conditions = *w->client_querytable;
+  conditions.append();
+  conditions.fieldByName(QStringLiteral("joinflag")).setValue(QStringLiteral("与"));
+  conditions.fieldByName(QStringLiteral("notflag")).setValue(0);
+  conditions.fieldByName(QStringLiteral("fieldid")).setValue(QStringLiteral("code"));
+  conditions.fieldByName(QStringLiteral("conflag")).setValue(QStringLiteral("匹配"));
+  conditions.fieldByName(QStringLiteral("fieldvalue")).setValue(QStringLiteral("B"));
+  conditions.post();
+  click(w, w->BT_find);
+  EXPECT_FALSE(w->Panelquery->isVisible());
+  EXPECT_TRUE(w->BT_save->isEnabled());
+  EXPECT_EQ(w->client_hdtable->sql(), w->listsql + QStringLiteral(" and (  ( code like 'B%' ) )"));
+  EXPECT_EQ(w->client_hdtable->recordCount(), 2);
+  EXPECT_EQ(w->Label1->text(), QStringLiteral("1 / 2"));
+  // The run drops the unsaved edit; what it re-read is written back by the same key.
+  EXPECT_FALSE(w->hasUnsavedChanges());
+  EXPECT_EQ(w->client_hdtable->keyFields(), QStringList{QStringLiteral("rowid")});
+}
+
+TEST_F(Type01Test, UsersDefaultGridFormatBuildsTheColumns) {
+  db.conn().execute(QStringLiteral(
+      "insert into userformat (usercode, username, formid, formtype, formatname, formatstr, widthstr,"
+      " visstr, dcflag) values ('zs', '张三', 11, 1, '简洁', 'name;code;price;', '150;70;60;', '1;1;0;', 1)"));
+  Ttype01* w = open(11);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->formatapplied);
+  ASSERT_EQ(w->dbg1->columnCount(), 3);
+  EXPECT_EQ(w->dbg1->column(0)->fieldName(), QStringLiteral("name"));
+  EXPECT_EQ(w->dbg1->column(0)->width(), 150);
+  EXPECT_FALSE(w->dbg1->column(2)->visible());
+  // Another user's list keeps the columns of the form.
+  engine.setCurrentUser(QStringLiteral("ls"), QStringLiteral("李四"));
+  Ttype01* other = open(11);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->formatapplied);
+  EXPECT_EQ(other->dbg1->columnCount(), 5);
+}
+
 }  // namespace
 }  // namespace quorin::test

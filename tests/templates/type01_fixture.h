@@ -13,6 +13,7 @@
 #include "platform/ui/record_set_model.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
+#include "templates/common/query_panel.h"
 #include "templates/type01/ttype01.h"
 
 #include <QAction>

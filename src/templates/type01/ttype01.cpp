@@ -11,6 +11,7 @@
 #include "platform/ui/data_grid.h"
 #include "templates/common/grid_builder.h"
 #include "templates/common/grid_formats.h"
+#include "templates/common/query_panel.h"
 #include "templates/type01/type01_statement.h"
 
 #include <QLabel>
@@ -36,8 +37,6 @@ Ttype01::Ttype01(const FrameServices& services, QWidget* parent)
   data_gfield = new Query(cn, this);
   data_tablekey = new Query(cn, this);
   client_hdtable = new ClientDataset(cn, this);
-  client_queryInit = new ClientDataset(cn, this);
-  client_querytable = new ClientDataset(cn, this);
   masterref = client_hdtable;
   buildControls();
   watchChanges(client_hdtable);
@@ -53,6 +52,17 @@ void Ttype01::buildControls() {
   dbg1->setDeleteConfirmation([this](const QString& question) { return port().question(question); });
   bodyLayout->addWidget(dbg1, 1);
   setMainGrid(dbg1);
+
+  Panelquery = new QueryPanel(engine());
+  Panelquery->setObjectName(QStringLiteral("Panelquery"));
+  Panelquery->attach(this, dbg1);
+  client_queryInit = Panelquery->client_queryInit;
+  client_querytable = Panelquery->client_querytable;
+  // A run always starts again from the base statement: look-up and link restrictions of the
+  // opening no longer apply.
+  Panelquery->setRunHandler([this](const QString& clause) {
+    reopenWithClause(*client_hdtable, listsql, clause);
+  });
 
   dbg1->keyDown = [this](QKeyEvent* event) { return dbg1KeyDown(event); };
   connect(dbg1, &DataGrid::editButtonClicked, this, [this](int column) {
@@ -120,17 +130,8 @@ bool Ttype01::Init() {
     return false;
   }
 
-  client_queryInit->close();
-  client_queryInit->setSql(QStringLiteral("select * from _sysquery where username=") +
-                           sqlText(engine().curusername()) + QStringLiteral(" and formid = ") +
-                           QString::number(formid) + QStringLiteral(" and formtype= ") +
-                           QString::number(formtype));
-  client_queryInit->open();
-  client_querytable->close();
-  client_querytable->setSql(QStringLiteral(
-      "SELECT username, formid, formtype, queryname, queryid, joinflag, notflag, fieldid, "
-      "fieldname, conflag, fieldvalue, sequence, data_type FROM _sysquerydetail where 1=2"));
-  client_querytable->open();
+  Panelquery->setForm(formid, formtype, 0);
+  Panelquery->openSavedQueries();
 
   GridFormatTarget target;
   target.grid = dbg1;

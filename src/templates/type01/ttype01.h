@@ -27,6 +27,7 @@ namespace quorin {
 class ClientDataset;
 class DataGrid;
 class Query;
+class QueryPanel;
 class RecordSet;
 
 class Ttype01 : public TemplateFrame {
@@ -56,10 +57,12 @@ class Ttype01 : public TemplateFrame {
   // (data_hdtable) as well.
   ClientDataset* client_hdtable;
   ClientDataset* data_hdtable() const { return client_hdtable; }
-  ClientDataset* client_queryInit;   // the user's saved query names of the form
-  ClientDataset* client_querytable;  // conditions being built
-
   DataGrid* dbg1;
+  // The query panel over the grid (查询); it holds the saved query names of the form and the
+  // conditions being built.
+  QueryPanel* Panelquery;
+  ClientDataset* client_queryInit;
+  ClientDataset* client_querytable;
 
   // ----- buttons -----
   void BT_ADDClick() override;

@@ -9,16 +9,14 @@
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/link_menu.h"
+#include "templates/common/query_panel.h"
 #include "templates/common/return_click.h"
 
 #include <QAction>
 #include <QKeyEvent>
 
 namespace quorin {
-
-namespace {
-constexpr int kTypeOfPeriodOperations = 22;
-}  // namespace
 
 QString Ttype01::currentColumnField() const {
   const GridColumn* column = dbg1->column(dbg1->currentColumn());
@@ -113,14 +111,10 @@ void Ttype01::PopupMenuItemsClick(int sortid) {
   RecordSet& links = *data_linktable;
   if (!links.active() || links.isEmpty()) return;
   const Field sort = links.findField(QStringLiteral("sortid"));
-  const Field type = links.findField(QStringLiteral("linkformtype"));
-  const Field refresh = links.findField(QStringLiteral("refresh_origform"));
-  if (!sort || !type || !refresh || sort.asInteger() != sortid) return;
-  if (refresh.asInteger() == 1 && type.asInteger() == kTypeOfPeriodOperations) rereadList();
+  if (!sort || sort.asInteger() != sortid) return;
+  if (rereadsOriginAfterMenuLink(links)) rereadList();
 }
 
-void Ttype01::BT_findClick() {
-  // The query panel takes over here once it is part of the frame.
-}
+void Ttype01::BT_findClick() { Panelquery->BT_findClick(); }
 
 }  // namespace quorin
