@@ -85,19 +85,23 @@ QImage desktop(Tmainform& main, TMENUFORM& menu) {
   return out;
 }
 
-// The first menu entry, in tree order, whose form type has a template.
-QWidget* openFirstForm(Session& session) {
+// The menu entry named `preferred` when its form type has a template, else the first such
+// entry in tree order.
+QWidget* openFirstForm(Session& session, const QString& preferred) {
   TMENUFORM& menu = session.menuform();
-  QTreeWidgetItemIterator it(menu.TreeView1);
-  for (; *it; ++it) {
-    menu.TreeView1->setCurrentItem(*it);
-    menu.TreeView1Change(*it);
-    Query& rows = menu.sysmenu();
-    const int formid = int(rows.fieldByName(QStringLiteral("formid")).asInteger());
-    const int formtype = int(rows.fieldByName(QStringLiteral("formtype")).asInteger());
-    if (formid > 0 && formtype > 0 && session.registry().hasTemplate(formtype)) {
-      if (QWidget* w = menu.OpenForm(formid, formtype, rows.fieldByName(QStringLiteral("menuname")).asString()))
-        return w;
+  for (bool anyEntry : {false, true}) {
+    QTreeWidgetItemIterator it(menu.TreeView1);
+    for (; *it; ++it) {
+      menu.TreeView1->setCurrentItem(*it);
+      menu.TreeView1Change(*it);
+      Query& rows = menu.sysmenu();
+      const int formid = int(rows.fieldByName(QStringLiteral("formid")).asInteger());
+      const int formtype = int(rows.fieldByName(QStringLiteral("formtype")).asInteger());
+      const QString menuname = rows.fieldByName(QStringLiteral("menuname")).asString();
+      if (!anyEntry && menuname != preferred) continue;
+      if (formid > 0 && formtype > 0 && session.registry().hasTemplate(formtype)) {
+        if (QWidget* w = menu.OpenForm(formid, formtype, menuname)) return w;
+      }
     }
   }
   return nullptr;
@@ -127,7 +131,8 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
 
   // The form first, so the main strip shows its button on the open-window list.
   QWidget* form = nullptr;
-  runReportingErrors(port, [&] { form = openFirstForm(session); });
+  // The materials list shows the frame, a wide grid and its record counter.
+  runReportingErrors(port, [&] { form = openFirstForm(session, QStringLiteral("物料")); });
   session.menuform().TreeView1->expandAll();
   settle();
   ok = save(desktop(session.mainform(), session.menuform()),
