@@ -109,8 +109,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(h, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
   }
   QHeaderView* header = view_->horizontalHeader();
-  connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-    if (GridColumn* c = column(logical)) c->setWidth(size);
+  connect(header, &QHeaderView::sectionResized, this, [this, header](int logical, int, int size) {
+    // Hiding a section reports width 0: the column keeps its own width to show again with.
+    GridColumn* c = column(logical);
+    if (c && !(size == 0 && (header->isSectionHidden(logical) || !c->visible()))) c->setWidth(size);
     footer_->update();
   });
   connect(header, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));

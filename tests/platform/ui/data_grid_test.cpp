@@ -588,3 +588,14 @@ TEST(DataGridColumns, FoundByFieldNameAndRemoved) {
   EXPECT_EQ(g.grid->cellText(0, g.grid->columnCount() - 1), "");
   EXPECT_FALSE(g.grid->model()->writeCell(0, g.grid->columnCount() - 1, "x"));
 }
+
+TEST(DataGridColumns, HiddenColumnsKeepTheirWidthToShowAgainWith) {
+  ShownGrid g;
+  GridColumn* c = g.grid->column(kIn);
+  c->setWidth(123);
+  c->setVisible(false);
+  EXPECT_EQ(c->width(), 123);
+  c->setVisible(true);
+  EXPECT_EQ(c->width(), 123);
+  EXPECT_EQ(g.grid->tableView()->columnWidth(kIn), 123);
+}
