@@ -4,6 +4,9 @@
 #include "platform/db/statement_table.h"
 
 #include <sqlite3.h>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace quorin {
 
@@ -69,29 +72,33 @@ class ClientDataset::Writer {
     return f.originTable.isEmpty() || f.originTable.compare(ds_.updateTable(), Qt::CaseInsensitive) == 0;
   }
 
-  sqlite3_stmt* statement(const QString& sql) {
-    auto it = cache_.find(sql);
+  // A statement's shape: its kind, the columns it sets and which keys are null. The text is
+  // built only the first time a shape is seen.
+  sqlite3_stmt* statement(const std::string& shape, const std::function<QString()>& build) {
+    auto it = cache_.find(shape);
     if (it == cache_.end()) {
-      Statement st = ds_.connection().prepareNative(sql.toStdString());
-      it = cache_.emplace(sql, std::move(st)).first;
+      Statement st = ds_.connection().prepareNative(build().toStdString());
+      it = cache_.emplace(shape, std::move(st)).first;
     }
     sqlite3_stmt* st = it->second.handle();
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     return st;
   }
 
-  QString whereClause(const Cell* original, std::vector<const Cell*>& binds) const {
-    QStringList parts;
+  // Appends the key part of a shape and the cells to bind for it.
+  void whereShape(const Cell* original, std::string& shape, std::vector<const Cell*>& binds) const {
     for (int col : where_) {
       const Cell& c = original[col];
+      shape += c.isNull() ? 'n' : 'v';
+      if (!c.isNull()) binds.push_back(&c);
+    }
+  }
+
+  QString whereClause(const Cell* original) const {
+    QStringList parts;
+    for (int col : where_) {
       QString name = quoteName(ds_.fieldDef(col).name);
-      if (c.isNull()) {
-        parts << name + QStringLiteral(" is null");
-      } else {
-        parts << name + QStringLiteral("=?");
-        binds.push_back(&c);
-      }
+      parts << (original[col].isNull() ? name + QStringLiteral(" is null") : name + QStringLiteral("=?"));
     }
     return parts.join(QStringLiteral(" and "));
   }
@@ -112,38 +119,50 @@ class ClientDataset::Writer {
   }
 
   bool insert(const Cell* now, QString& reason) {
-    QStringList cols, marks;
-    for (int col : written_) {
-      cols << quoteName(ds_.fieldDef(col).name);
-      marks << QStringLiteral("?");
-    }
-    sqlite3_stmt* st = statement(QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(table_, cols.join(u','), marks.join(u',')));
+    sqlite3_stmt* st = statement("i", [this] {
+      QStringList cols, marks;
+      for (int col : written_) {
+        cols << quoteName(ds_.fieldDef(col).name);
+        marks << QStringLiteral("?");
+      }
+      return QStringLiteral("insert into %1 (%2) values (%3)").arg(table_, cols.join(u','), marks.join(u','));
+    });
     int i = 1;
     for (int col : written_) bindCell(st, i++, now[col]);
     return run(st, false, reason);
   }
 
   bool update(const Cell* now, const Cell* original, QString& reason) {
-    QStringList sets;
-    std::vector<const Cell*> binds;
+    std::string shape = "u";
+    binds_.clear();
+    changed_.clear();
     for (int col : written_) {
       if (sameCell(now[col], original[col])) continue;
-      sets << quoteName(ds_.fieldDef(col).name) + QStringLiteral("=?");
-      binds.push_back(&now[col]);
+      changed_.push_back(col);
+      binds_.push_back(&now[col]);
+      shape += std::to_string(col);
+      shape += ',';
     }
-    if (sets.isEmpty()) return true;  // edited back to what was read: nothing to write
-    QString where = whereClause(original, binds);
-    sqlite3_stmt* st = statement(QStringLiteral("update %1 set %2 where %3").arg(table_, sets.join(u','), where));
-    for (size_t i = 0; i < binds.size(); ++i) bindCell(st, int(i) + 1, *binds[i]);
+    if (changed_.empty()) return true;  // edited back to what was read: nothing to write
+    shape += '|';
+    whereShape(original, shape, binds_);
+    sqlite3_stmt* st = statement(shape, [this, original] {
+      QStringList sets;
+      for (int col : changed_) sets << quoteName(ds_.fieldDef(col).name) + QStringLiteral("=?");
+      return QStringLiteral("update %1 set %2 where %3").arg(table_, sets.join(u','), whereClause(original));
+    });
+    for (size_t i = 0; i < binds_.size(); ++i) bindCell(st, int(i) + 1, *binds_[i]);
     return run(st, true, reason);
   }
 
   bool remove(const Cell* original, QString& reason) {
-    std::vector<const Cell*> binds;
-    QString where = whereClause(original, binds);
-    sqlite3_stmt* st = statement(QStringLiteral("delete from %1 where %2").arg(table_, where));
-    for (size_t i = 0; i < binds.size(); ++i) bindCell(st, int(i) + 1, *binds[i]);
+    std::string shape = "d";
+    binds_.clear();
+    whereShape(original, shape, binds_);
+    sqlite3_stmt* st = statement(shape, [this, original] {
+      return QStringLiteral("delete from %1 where %2").arg(table_, whereClause(original));
+    });
+    for (size_t i = 0; i < binds_.size(); ++i) bindCell(st, int(i) + 1, *binds_[i]);
     return run(st, true, reason);
   }
 
@@ -152,7 +171,9 @@ class ClientDataset::Writer {
   QString table_;
   std::vector<int> where_;
   std::vector<int> written_;
-  std::map<QString, Statement> cache_;
+  std::vector<int> changed_;
+  std::vector<const Cell*> binds_;
+  std::unordered_map<std::string, Statement> cache_;
 };
 
 ClientDataset::ClientDataset(Connection& conn, QObject* parent) : Query(conn, parent) {}
