@@ -29,38 +29,38 @@ ColumnSpec buildColumn(const GfieldRows& rows, int row, const GridColors& colors
   auto integer = [&](const char* name) { return rows.integer(row, rows.column(QLatin1String(name))); };
   auto flag = [&](const char* name) { return integer(name) == 1; };
 
-  ColumnSpec spec;
-  spec.fieldName = text("fieldid");
-  spec.title = text("fieldname");
-  spec.width = int(integer("gridlength"));
-  spec.displayFormat = text("displayformat");
+  ColumnSpec columnSpec;
+  columnSpec.fieldName = text("fieldid");
+  columnSpec.title = text("fieldname");
+  columnSpec.width = int(integer("gridlength"));
+  columnSpec.displayFormat = text("displayformat");
   if (flag("readonly")) {
-    spec.readOnly = true;
-    spec.color = colors.readonly;
+    columnSpec.readOnly = true;
+    columnSpec.color = colors.readonly;
   }
   // A required column shows the required colour even when it is also read-only.
-  if (flag("keyinput")) spec.color = colors.required;
-  spec.visible = flag("showongrid");
+  if (flag("keyinput")) columnSpec.color = colors.required;
+  columnSpec.visible = flag("showongrid");
 
-  spec.kind = controlKindOf(integer("GridControlType"));
-  switch (spec.kind) {
-    case ControlKind::PickList: spec.pickList = pickLists.dictValues(text("ft")); break;
+  columnSpec.kind = controlKindOf(integer("GridControlType"));
+  switch (columnSpec.kind) {
+    case ControlKind::PickList: columnSpec.pickList = pickLists.dictValues(text("ft")); break;
     case ControlKind::Lookup:
-    case ControlKind::FreeText: spec.editButton = true; break;
-    case ControlKind::CheckBox: spec.checkBoxes = true; break;
+    case ControlKind::FreeText: columnSpec.editButton = true; break;
+    case ControlKind::CheckBox: columnSpec.checkBoxes = true; break;
     default: break;
   }
 
   if (flag("sumfield")) {
-    spec.sumFooter = true;
-    spec.footerColor = colors.footer;
+    columnSpec.sumFooter = true;
+    columnSpec.footerColor = colors.footer;
   }
-  return spec;
+  return columnSpec;
 }
 
 QList<ColumnSpec> buildColumns(RecordSet& gfield, int headflag, const GridColors& colors,
                                PickListSource& pickLists) {
-  QList<ColumnSpec> specs;
+  QList<ColumnSpec> columnSpecs;
   GfieldRows rows(gfield);
   const int headflagCol = rows.column(QStringLiteral("headflag"));
   const int showCol = rows.column(QStringLiteral("showongrid"));
@@ -68,9 +68,9 @@ QList<ColumnSpec> buildColumns(RecordSet& gfield, int headflag, const GridColors
   for (int row = 0; row < rows.count(); ++row) {
     if (rows.integer(row, headflagCol) != headflag) continue;
     if (!rows.flag(row, showCol) && !rows.flag(row, sumCol)) continue;
-    specs << buildColumn(rows, row, colors, pickLists);
+    columnSpecs << buildColumn(rows, row, colors, pickLists);
   }
-  return specs;
+  return columnSpecs;
 }
 
 QStringList hiddenFields(RecordSet* hidedata, int formid) {

@@ -4,25 +4,25 @@
 
 namespace quorin {
 
-GridColumn* addSpecColumn(DataGrid& grid, const ColumnSpec& spec) {
-  GridColumn* column = grid.addColumn(spec.fieldName, spec.title);
+GridColumn* addSpecColumn(DataGrid& grid, const ColumnSpec& columnSpec) {
+  GridColumn* column = grid.addColumn(columnSpec.fieldName, columnSpec.title);
   column->setTitleButton(true);
-  column->setWidth(spec.width);
-  column->setDisplayFormat(spec.displayFormat);
-  column->setReadOnly(spec.readOnly);
-  if (spec.color.isValid()) column->setColor(toQColor(spec.color));
-  column->setVisible(spec.visible);
-  if (spec.kind == ControlKind::PickList) column->setPickList(spec.pickList);
-  column->setEditButton(spec.editButton);
-  if (spec.checkBoxes) {
+  column->setWidth(columnSpec.width);
+  column->setDisplayFormat(columnSpec.displayFormat);
+  column->setReadOnly(columnSpec.readOnly);
+  if (columnSpec.color.isValid()) column->setColor(toQColor(columnSpec.color));
+  column->setVisible(columnSpec.visible);
+  if (columnSpec.kind == ControlKind::PickList) column->setPickList(columnSpec.pickList);
+  column->setEditButton(columnSpec.editButton);
+  if (columnSpec.checkBoxes) {
     column->setCheckBoxes(true);
     column->setKeyList({QStringLiteral("1"), QStringLiteral("0")});
   }
-  if (spec.sumFooter) {
-    column->setFooterFieldName(spec.fieldName);
+  if (columnSpec.sumFooter) {
+    column->setFooterFieldName(columnSpec.fieldName);
     column->setFooterKind(GridColumn::FooterKind::Sum);
-    column->setFooterDisplayFormat(spec.displayFormat);
-    grid.setFooterColor(toQColor(spec.footerColor));
+    column->setFooterDisplayFormat(columnSpec.displayFormat);
+    grid.setFooterColor(toQColor(columnSpec.footerColor));
   }
   return column;
 }
@@ -32,8 +32,8 @@ GridColumn* buildColumn(DataGrid& grid, const GfieldRows& rows, int row, const G
   return addSpecColumn(grid, buildColumn(rows, row, colors, pickLists));
 }
 
-void addSpecColumns(DataGrid& grid, const QList<ColumnSpec>& specs) {
-  for (const ColumnSpec& spec : specs) addSpecColumn(grid, spec);
+void addSpecColumns(DataGrid& grid, const QList<ColumnSpec>& columnSpecs) {
+  for (const ColumnSpec& columnSpec : columnSpecs) addSpecColumn(grid, columnSpec);
 }
 
 void gridvisible(DataGrid& grid, RecordSet* hidedata, int formid) {

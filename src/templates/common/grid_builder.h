@@ -17,12 +17,12 @@ inline QColor toQColor(const RgbColor& c) {
 }
 
 // Appends one column at the right end of the grid; a sum column also sets the footer colour.
-GridColumn* addSpecColumn(DataGrid& grid, const ColumnSpec& spec);
+GridColumn* addSpecColumn(DataGrid& grid, const ColumnSpec& columnSpec);
 // buildColumn: the column for one gfield row.
 GridColumn* buildColumn(DataGrid& grid, const GfieldRows& rows, int row, const GridColors& colors,
                         PickListSource& pickLists);
 // Every column of the list, in order.
-void addSpecColumns(DataGrid& grid, const QList<ColumnSpec>& specs);
+void addSpecColumns(DataGrid& grid, const QList<ColumnSpec>& columnSpecs);
 
 // gridvisible: hides the columns bound to the fields the hidden-field list names for the form;
 // names that are no column of the grid are skipped.

@@ -182,36 +182,36 @@ int applyLayout(EngineContext& engine, const GridFormatTarget& target, const Gri
     gfield = own.get();
   }
 
-  QList<ColumnSpec> specs;
+  QList<ColumnSpec> columnSpecs;
   {
     GfieldRows rows(*gfield);
     SysdictPickLists pickLists(engine.scratch());
     for (int i = 0; i < layout.fields.size(); ++i) {
       const int row = rows.find(layout.fields[i].trimmed(), target.headflag);
       if (row < 0) continue;  // a field the form no longer has
-      ColumnSpec spec = buildColumn(rows, row, target.colors, pickLists);
-      const bool fieldShown = spec.visible;  // showongrid
+      ColumnSpec columnSpec = buildColumn(rows, row, target.colors, pickLists);
+      const bool fieldShown = columnSpec.visible;  // showongrid
       // A layout written by hand may have fewer widths or flags than fields: the field's own
       // settings fill the gap.
       const int width = layout.widths.value(i, -1);
-      if (width >= 0) spec.width = width;
-      spec.visible = layout.visible.value(i, fieldShown) && fieldShown;
-      specs << spec;
+      if (width >= 0) columnSpec.width = width;
+      columnSpec.visible = layout.visible.value(i, fieldShown) && fieldShown;
+      columnSpecs << columnSpec;
     }
   }
   // A layout none of whose fields the form still has would leave the grid without columns.
-  if (specs.isEmpty()) return 0;
+  if (columnSpecs.isEmpty()) return 0;
 
   DataGrid& grid = *target.grid;
   const int frozen = grid.frozenColumnCount();
   grid.clearColumns();
-  addSpecColumns(grid, specs);
+  addSpecColumns(grid, columnSpecs);
   // Hiding a column may have taken its width: hidden columns get theirs back.
-  for (int i = 0; i < specs.size(); ++i) {
-    if (!specs[i].visible) grid.column(i)->setWidth(specs[i].width);
+  for (int i = 0; i < columnSpecs.size(); ++i) {
+    if (!columnSpecs[i].visible) grid.column(i)->setWidth(columnSpecs[i].width);
   }
   grid.setFrozenColumnCount(qBound(0, frozen, qMax(0, grid.columnCount() - 1)));
-  return int(specs.size());
+  return int(columnSpecs.size());
 }
 
 void showColumn(GridColumn& column, bool shown) {
