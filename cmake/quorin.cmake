@@ -53,7 +53,11 @@ function(quorin_test_dir label dir)
     return()
   endif()
   string(REPLACE "/" "_" exe ${dir})
-  add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  # A folder may bring its own test_main.cpp (to run under the program's own application object).
+  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir}/test_main.cpp)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  endif()
+  add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
