@@ -226,26 +226,16 @@ const Cell& RecordSet::cell(int row, int col) const {
 
 // ----- editing -----
 
-void RecordSet::append() {
-  if (!active()) throw DbError(QStringLiteral("数据集没有打开"));
-  if (isEditing()) post();
-  uint32_t id = allocateRow();
-  view_.push_back(id);
-  cur_ = int(view_.size()) - 1;
-  eof_ = bof_ = false;
-  pendingInsert_ = true;
-  editBefore_.clear();
-  if (!updating()) emit rowInserted(cur_);
-  setState(State::Insert);
-  emit afterInsert();
-  emitScroll();
-}
+void RecordSet::append() { startNewRow(true); }
 
-void RecordSet::insert() {
+void RecordSet::insert() { startNewRow(false); }
+
+// A new row of nulls at the end, or before the current row, in state Insert.
+void RecordSet::startNewRow(bool atEnd) {
   if (!active()) throw DbError(QStringLiteral("数据集没有打开"));
   if (isEditing()) post();
   uint32_t id = allocateRow();
-  int at = cur_ < 0 ? 0 : cur_;
+  int at = atEnd ? int(view_.size()) : std::max(cur_, 0);
   view_.insert(view_.begin() + at, id);
   cur_ = at;
   eof_ = bof_ = false;

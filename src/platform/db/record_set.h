@@ -188,6 +188,7 @@ class RecordSet : public QObject {
  private:
   friend class Field;
   uint32_t allocateRow();
+  void startNewRow(bool atEnd);
   void emitScroll();
   bool rowPasses(uint32_t id) const;
   void sortView();
