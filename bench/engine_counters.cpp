@@ -4,6 +4,8 @@
 #include "engine/engine_context.h"
 #include "platform/db/assets.h"
 
+#include "support/silent_user_port.h"
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,16 +15,7 @@ using namespace quorin;
 namespace {
 constexpr int kDraws = 10000;
 
-class SilentPort : public UserPort {
- public:
-  void message(const QString&) override {}
-  void warning(const QString&) override {}
-  void error(const QString&) override {}
-  bool question(const QString&) override { return false; }
-  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-  void openWithSystem(const QString&) override {}
-};
+using bench::SilentPort;
 
 struct Database {
   QTemporaryDir dir;

@@ -6,6 +6,8 @@
 #include "platform/db/assets.h"
 #include "platform/db/query.h"
 
+#include "support/silent_user_port.h"
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -16,16 +18,7 @@ using namespace quorin;
 namespace {
 constexpr int kFormulas = 20;
 
-class SilentPort : public UserPort {
- public:
-  void message(const QString&) override {}
-  void warning(const QString&) override {}
-  void error(const QString&) override {}
-  bool question(const QString&) override { return false; }
-  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-  void openWithSystem(const QString&) override {}
-};
+using bench::SilentPort;
 
 struct Form {
   QTemporaryDir dir;
