@@ -4,9 +4,9 @@
 // Compare the pairs within one run: BM_OpenWindow / BM_OpenClientDataset and
 // BM_WindowSave / BM_ClientDatasetApply.
 #include "engine/engine_context.h"
-#include "engine/user_port.h"
 #include "platform/db/assets.h"
 #include "platform/db/client_dataset.h"
+#include "support/silent_user_port.h"
 #include "templates/type01/ttype01.h"
 
 #include <QApplication>
@@ -22,21 +22,10 @@ constexpr int kEdited = 1000;
 constexpr int kFormId = 201;      // sorted by code, as lists usually are
 constexpr int kSaveFormId = 202;  // the same list unsorted: saving does not depend on the order
 
-class SilentPort : public UserPort {
- public:
-  void message(const QString&) override {}
-  void warning(const QString&) override {}
-  void error(const QString&) override {}
-  bool question(const QString&) override { return true; }
-  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-  void openWithSystem(const QString&) override {}
-};
-
 struct Business {
   QTemporaryDir dir;
   Connection conn;
-  SilentPort port;
+  bench::SilentPort port;
   std::unique_ptr<EngineContext> engine;
   FrameServices services;
 
