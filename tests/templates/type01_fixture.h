@@ -30,16 +30,16 @@ namespace quorin::test {
 
 inline const char* kType01Business = R"SQL(
 create table mat (rowid varchar(6), code varchar(20) unique, name varchar(40), grp varchar(10),
-                  spec varchar(10), price money);
+                  model varchar(10), price money);
 insert into mat values ('000001', 'A01', '钢管', 'G1', '', 10), ('000002', 'A02', '钢板', 'G1', '厚', 20),
   ('000003', 'B01', '水泥', 'G2', '', 5), ('000004', 'B02', '砂石', 'G2', '', 3),
   ('000005', 'Q''1', '撬棍', 'G3', '', 7);
 
 create table line (rowid varchar(6), docitem int, matcode varchar(20), matname varchar(40),
-                   price money, qty float, amount money, grp varchar(10), spec varchar(10),
+                   price money, qty float, amount money, grp varchar(10), model varchar(10),
                    altcode varchar(20), memo text, createuser varchar(20), createdate varchar(20),
                    status varchar(10), note varchar(10));
-insert into line (rowid, docitem, matcode, matname, price, qty, amount, grp, spec) values
+insert into line (rowid, docitem, matcode, matname, price, qty, amount, grp, model) values
   ('000101', 1, 'A01', '钢管', 10, 2, 20, 'G1', ''),
   ('000102', 2, 'B01', '水泥', 5, 4, 20, 'G2', '');
 
@@ -59,7 +59,7 @@ insert into gform (formid, formname, hdtable, index1, refresh_aftersave) values
 
 insert into gfield (formid, statisid, fieldid, fieldname, data_type, gridlength, keyinput) values
   (11, 1, 'code', '物料编码', 'varchar', 80, 1), (11, 2, 'name', '物料名称', 'varchar', 120, 0),
-  (11, 3, 'grp', '类别', 'varchar', 60, 0), (11, 4, 'spec', '规格', 'varchar', 60, 0),
+  (11, 3, 'grp', '类别', 'varchar', 60, 0), (11, 4, 'model', '规格', 'varchar', 60, 0),
   (11, 5, 'price', '单价', 'money', 70, 0),
   (16, 1, 'code', '物料编码', 'varchar', 80, 1), (16, 2, 'name', '物料名称', 'varchar', 120, 0),
   (14, 1, 'code', '编码', 'varchar', 80, 0), (14, 2, 'name', '名称', 'varchar', 80, 0),
@@ -77,9 +77,9 @@ insert into gfield (formid, statisid, fieldid, fieldname, data_type, gridlength,
   (12, 6, 'amount', '金额', 'money', 70, 1, 0, 1, NULL, 0, NULL, NULL, NULL, NULL, NULL, 1,
    '&price&*&qty&', 1, NULL),
   (12, 7, 'grp', '类别', 'varchar', 50, 0, 0, 1, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, NULL),
-  (12, 8, 'spec', '规格', 'varchar', 50, 0, 0, 1, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, NULL),
-  (12, 9, 'altcode', '替代物料', 'varchar', 80, 0, 0, 3, '11', 0, 'code', 'altcode', 'grp;spec',
-   'grp;spec', NULL, 0, NULL, 0, NULL),
+  (12, 8, 'model', '规格', 'varchar', 50, 0, 0, 1, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, NULL),
+  (12, 9, 'altcode', '替代物料', 'varchar', 80, 0, 0, 3, '11', 0, 'code', 'altcode', 'grp;model',
+   'grp;model', NULL, 0, NULL, 0, NULL),
   (12, 10, 'memo', '备注', 'text', 120, 0, 0, 7, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, NULL),
   (12, 11, 'createuser', '建档人', 'varchar', 60, 1, 0, 1, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, '@user'),
   (12, 12, 'createdate', '建档时间', 'varchar', 120, 1, 0, 1, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, 0, '@day'),

@@ -90,7 +90,7 @@ TEST_F(Type01LookupTest, EllipsisShowsTheListEvenForOneMatch) {
   EXPECT_TRUE(windows.last().isNull());
   EXPECT_EQ(text(w, 0, "matname"), QStringLiteral("钢管"));
   // From the ellipsis the cursor lands on the first column to fill itself.
-  EXPECT_EQ(w->dbg1->currentColumn(), columnOf(w, "spec"));
+  EXPECT_EQ(w->dbg1->currentColumn(), columnOf(w, "model"));
 }
 
 TEST_F(Type01LookupTest, TypedPrefixWithAQuoteStaysAValue) {
@@ -106,7 +106,7 @@ TEST_F(Type01LookupTest, TypedPrefixWithAQuoteStaysAValue) {
 TEST_F(Type01LookupTest, PremiseValuesRestrictEvenWhenTheLastOneIsEmpty) {
   Ttype01* w = open(12);
   ASSERT_NE(w, nullptr);
-  // Row 1 belongs to group G1 with no spec: only A01 fits, A02 has a spec.
+  // Row 1 belongs to group G1 with no model: only A01 fits, A02 has a model.
   focusCell(w, 0, "altcode");
   key(w, Qt::Key_F2);
   clickEllipsis();
@@ -114,7 +114,7 @@ TEST_F(Type01LookupTest, PremiseValuesRestrictEvenWhenTheLastOneIsEmpty) {
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->formtype, 0);  // FTFormType 0 opens the list and is handed over as it stands
   EXPECT_EQ(lookup->client_hdtable->sql(),
-            QStringLiteral("select * from mat where 1=1  and grp = 'G1' and spec = ''"));
+            QStringLiteral("select * from mat where 1=1  and grp = 'G1' and model = ''"));
   ASSERT_EQ(lookup->client_hdtable->recordCount(), 1);
   EXPECT_EQ(text(lookup, 0, "code"), QStringLiteral("A01"));
 }
