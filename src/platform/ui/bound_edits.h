@@ -60,29 +60,34 @@ class FieldLink : public QObject {
 // Paints a control's editable area; an invalid colour restores the default.
 void setControlColor(QWidget* control, const QColor& color);
 
-class DbEdit : public QLineEdit {
-  Q_OBJECT
+// The binding part of every bound control: its link and the accessors callers use.
+class BoundControl {
  public:
-  explicit DbEdit(QWidget* parent = nullptr);
   FieldLink* link() const { return link_; }
   void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
   void setDataField(const QString& f) { link_->setDataField(f); }
   const QString& dataField() const { return link_->dataField(); }
+
+ protected:
+  BoundControl() = default;
+  ~BoundControl() = default;
+  FieldLink* link_ = nullptr;  // owned by the control as its QObject child
+};
+
+class DbEdit : public QLineEdit, public BoundControl {
+  Q_OBJECT
+ public:
+  explicit DbEdit(QWidget* parent = nullptr);
   void setColor(const QColor& c) { setControlColor(this, c); }
 
  private:
   void show_();
-  FieldLink* link_;
 };
 
-class DbComboBox : public QComboBox {
+class DbComboBox : public QComboBox, public BoundControl {
   Q_OBJECT
  public:
   explicit DbComboBox(QWidget* parent = nullptr);
-  FieldLink* link() const { return link_; }
-  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
-  void setDataField(const QString& f) { link_->setDataField(f); }
-  const QString& dataField() const { return link_->dataField(); }
   void setColor(const QColor& c) { setControlColor(this, c); }
   void setReadOnly(bool on);
   bool isReadOnly() const { return readOnly_; }
@@ -94,21 +99,16 @@ class DbComboBox : public QComboBox {
 
  private:
   void show_();
-  FieldLink* link_;
   bool readOnly_ = false;
   bool showing_ = false;
 };
 
 // A text box with an ellipsis button: the button and the Enter key ask the owner for a
 // look-up (editButtonClicked, FieldLink::enterPressed); typing is allowed.
-class DbLookupCombo : public EllipsisEdit {
+class DbLookupCombo : public EllipsisEdit, public BoundControl {
   Q_OBJECT
  public:
   explicit DbLookupCombo(QWidget* parent = nullptr);
-  FieldLink* link() const { return link_; }
-  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
-  void setDataField(const QString& f) { link_->setDataField(f); }
-  const QString& dataField() const { return link_->dataField(); }
   void setColor(const QColor& c) { setControlColor(lineEdit(), c); }
   void setReadOnly(bool on);
   bool isReadOnly() const;
@@ -119,35 +119,25 @@ class DbLookupCombo : public EllipsisEdit {
 
  private:
   void show_();
-  FieldLink* link_;
 };
 
-class DbDateEdit : public QDateEdit {
+class DbDateEdit : public QDateEdit, public BoundControl {
   Q_OBJECT
  public:
   explicit DbDateEdit(QWidget* parent = nullptr);
-  FieldLink* link() const { return link_; }
-  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
-  void setDataField(const QString& f) { link_->setDataField(f); }
-  const QString& dataField() const { return link_->dataField(); }
   void setColor(const QColor& c) { setControlColor(this, c); }
   // The date shown, invalid when the field is empty.
   QDate value() const;
 
  private:
   void show_();
-  FieldLink* link_;
   bool showing_ = false;
 };
 
-class DbCheckBox : public QCheckBox {
+class DbCheckBox : public QCheckBox, public BoundControl {
   Q_OBJECT
  public:
   explicit DbCheckBox(QWidget* parent = nullptr);
-  FieldLink* link() const { return link_; }
-  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
-  void setDataField(const QString& f) { link_->setDataField(f); }
-  const QString& dataField() const { return link_->dataField(); }
   void setValues(const QString& checked, const QString& unchecked);
   const QString& valueChecked() const { return checked_; }
   const QString& valueUnchecked() const { return unchecked_; }
@@ -160,25 +150,19 @@ class DbCheckBox : public QCheckBox {
 
  private:
   void show_();
-  FieldLink* link_;
   QString checked_ = QStringLiteral("1");
   QString unchecked_ = QStringLiteral("0");
   bool readOnly_ = false;
 };
 
-class DbMemo : public QPlainTextEdit {
+class DbMemo : public QPlainTextEdit, public BoundControl {
   Q_OBJECT
  public:
   explicit DbMemo(QWidget* parent = nullptr);
-  FieldLink* link() const { return link_; }
-  void setDataSource(DataSource* ds) { link_->setDataSource(ds); }
-  void setDataField(const QString& f) { link_->setDataField(f); }
-  const QString& dataField() const { return link_->dataField(); }
   void setColor(const QColor& c) { setControlColor(this, c); }
 
  private:
   void show_();
-  FieldLink* link_;
   bool showing_ = false;
 };
 
