@@ -70,18 +70,7 @@ class FormatsFixture {
   }
 
   // Rows of a statement as lines of tab-separated texts.
-  QStringList rows(const QString& sql) {
-    Query q(f.db.conn());
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (int r = 0; r < q.recordCount(); ++r) {
-      QStringList line;
-      for (int c = 0; c < q.fieldCount(); ++c) line << q.text(r, c);
-      out << line.join(u'\t');
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return f.db.rows(sql, u'\t'); }
 
   FrameFixture f;
   GridColors colors;

@@ -101,18 +101,7 @@ class PanelHarness {
   }
 
   // Rows of a table as "a|b|c" texts, for comparing with what was written.
-  QStringList rows(const QString& sql) {
-    Query q(db.conn());
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (int r = 0; r < q.recordCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < q.fieldCount(); ++c) cells << q.text(r, c);
-      out << cells.join(u'|');
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return db.rows(sql); }
 
   TempDatabase db;
   RecordingUserPort port;

@@ -3,8 +3,10 @@
 // schema and an optional fixture, removed when the test ends.
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,6 +29,21 @@ class TempDatabase {
   Connection& conn() { return *conn_; }
   const QString& path() const { return path_; }
   QString folder() const { return dir_.path(); }
+
+  // What a statement reads, one text per row with its columns joined by the separator:
+  // for comparing with what a test expects the database to hold.
+  QStringList rows(const QString& sql, QChar separator = u'|') {
+    Query q(*conn_);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.recordCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < q.fieldCount(); ++c) cells << q.text(r, c);
+      out << cells.join(separator);
+    }
+    return out;
+  }
 
  private:
   QTemporaryDir dir_;

@@ -188,18 +188,7 @@ class Type01Test : public ::testing::Test {
 
   // ----- the database afterwards -----
   // Rows of a statement, each as its columns joined with "|".
-  QStringList rows(const QString& sql) {
-    Query q(db.conn());
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (int r = 0; r < q.recordCount(); ++r) {
-      QStringList cols;
-      for (int c = 0; c < q.fieldCount(); ++c) cols << q.text(r, c);
-      out << cols.join(u'|');
-    }
-    return out;
-  }
+  QStringList rows(const QString& sql) { return db.rows(sql); }
 
   TempDatabase db;
   RecordingUserPort port;
