@@ -4,6 +4,7 @@
 #include "platform/db/filter_expression.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quorin {
 
@@ -103,6 +104,8 @@ void RecordSet::close() {
 
 void RecordSet::beginLoad() {
   chunks_.clear();
+  slabs_.clear();
+  slabChunks_ = slabChunksLeft_ = 0;
   status_.clear();
   deleted_.clear();
   view_.clear();
@@ -114,11 +117,19 @@ void RecordSet::beginLoad() {
 uint32_t RecordSet::allocateRow() {
   uint32_t id = uint32_t(status_.size());
   size_t width = std::max<size_t>(fields_.size(), 1);
+  const size_t chunkBytes = size_t(kChunkMask + 1) * width * sizeof(Cell);
   if ((id & kChunkMask) == 0) {
-    chunks_.emplace_back(new Cell[size_t(kChunkMask + 1) * width]);
+    if (slabChunksLeft_ == 0) {
+      slabChunks_ = nextBulkSize(slabChunks_, 1, 64);
+      slabs_.push_back(allocateBulk(slabChunks_ * chunkBytes));
+      slabChunksLeft_ = slabChunks_;
+    }
+    std::byte* at = slabs_.back().get() + (slabChunks_ - slabChunksLeft_) * chunkBytes;
+    chunks_.push_back(reinterpret_cast<Cell*>(at));
+    --slabChunksLeft_;
   }
   Cell* row = storedRow(id);
-  for (size_t i = 0; i < fields_.size(); ++i) row[i] = Cell();
+  for (size_t i = 0; i < fields_.size(); ++i) new (row + i) Cell();
   status_.push_back(RowStatus::Unchanged);
   deleted_.push_back(0);
   return id;
@@ -478,7 +489,9 @@ void RecordSet::endUpdate() {
 
 size_t RecordSet::memoryBytes() const {
   size_t width = std::max<size_t>(fields_.size(), 1);
-  return chunks_.size() * size_t(kChunkMask + 1) * width * sizeof(Cell) + arena_.bytesUsed() +
+  // Chunks handed out and those still free in the newest slab: all of it is allocated.
+  return (chunks_.size() + slabChunksLeft_) * size_t(kChunkMask + 1) * width * sizeof(Cell) +
+         arena_.bytesUsed() +
          status_.capacity() + deleted_.capacity() + view_.capacity() * sizeof(uint32_t);
 }
 

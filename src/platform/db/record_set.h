@@ -6,6 +6,7 @@
 // is a vector of store indices, so sorting and filtering never move row data. Signals tell
 // views (the data grid, bound edits) what changed; beginUpdate/endUpdate batch them.
 #include "platform/db/field_def.h"
+#include "platform/db/bulk_memory.h"
 #include "platform/db/value.h"
 
 #include <QObject>
@@ -168,10 +169,10 @@ class RecordSet : public QObject {
   void endLoad();                // applies sort and filter, goes to the first row, Browse
   size_t storeRowCount() const { return status_.size(); }
   const Cell* storedRow(uint32_t id) const {
-    return chunks_[id >> kChunkShift].get() + size_t(id & kChunkMask) * fields_.size();
+    return chunks_[id >> kChunkShift] + size_t(id & kChunkMask) * fields_.size();
   }
   Cell* storedRow(uint32_t id) {
-    return chunks_[id >> kChunkShift].get() + size_t(id & kChunkMask) * fields_.size();
+    return chunks_[id >> kChunkShift] + size_t(id & kChunkMask) * fields_.size();
   }
   uint32_t currentId() const { return view_[size_t(cur_)]; }
   RowStatus rowStatus(uint32_t id) const { return status_[id]; }
@@ -196,10 +197,15 @@ class RecordSet : public QObject {
 
   std::vector<FieldDef> fields_;
   QHash<QString, int> fieldIndexByLowerName_;
-  // The store: rows x fields in chunks of 1024 rows, so growing never copies rows.
+  // The store: rows x fields in chunks of 1024 rows, so growing never copies rows. Chunks
+  // are cut from slabs that double in size: one chunk for a small set, huge-page blocks for
+  // a big one.
   static constexpr uint32_t kChunkShift = 10;
   static constexpr uint32_t kChunkMask = (1u << kChunkShift) - 1;
-  std::vector<std::unique_ptr<Cell[]>> chunks_;
+  std::vector<Cell*> chunks_;
+  std::vector<BulkBlock> slabs_;
+  size_t slabChunks_ = 0;      // chunks in the newest slab
+  size_t slabChunksLeft_ = 0;  // of those, not yet handed out
   std::vector<RowStatus> status_;  // per stored row
   std::vector<uint8_t> deleted_;   // per stored row
   std::vector<uint32_t> view_;     // visible rows, in order

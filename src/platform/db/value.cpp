@@ -46,10 +46,11 @@ const char* fieldTypeName(FieldType t) {
 // ----- text arena -----
 
 namespace {
-constexpr size_t kArenaBlock = 256 * 1024;
+constexpr size_t kFirstArenaBlock = 256 * 1024;
+constexpr size_t kLargestArenaBlock = 8 * 1024 * 1024;
 // A text bigger than this gets a block of its own, so a new shared block never starts
-// with more than a quarter of the previous one left unused.
-constexpr size_t kOwnBlockAbove = kArenaBlock / 4;
+// with more than a quarter of the smallest block left unused.
+constexpr size_t kOwnBlockAbove = kFirstArenaBlock / 4;
 const char kEmptyText[1] = {0};
 }  // namespace
 
@@ -57,16 +58,18 @@ const char* TextArena::store(const char* p, size_t n) {
   if (n == 0) return kEmptyText;  // cells of empty text still point somewhere valid
   if (n > kOwnBlockAbove) {
     // Kept apart from the shared block, whose free space stays in use.
-    blocks_.push_back(std::make_unique<char[]>(n));
+    blocks_.push_back(allocateBulk(n));
     used_ += n;
-    std::memcpy(blocks_.back().get(), p, n);
-    return blocks_.back().get();
+    char* own = reinterpret_cast<char*>(blocks_.back().get());
+    std::memcpy(own, p, n);
+    return own;
   }
   if (n > blockLeft_) {
-    blocks_.push_back(std::make_unique<char[]>(kArenaBlock));
-    next_ = blocks_.back().get();
-    blockLeft_ = kArenaBlock;
-    used_ += kArenaBlock;
+    blockSize_ = nextBulkSize(blockSize_, kFirstArenaBlock, kLargestArenaBlock);
+    blocks_.push_back(allocateBulk(blockSize_));
+    next_ = reinterpret_cast<char*>(blocks_.back().get());
+    blockLeft_ = blockSize_;
+    used_ += blockSize_;
   }
   char* out = next_;
   std::memcpy(out, p, n);
@@ -77,6 +80,7 @@ const char* TextArena::store(const char* p, size_t n) {
 
 void TextArena::clear() {
   blocks_.clear();
+  blockSize_ = 0;
   blockLeft_ = 0;
   next_ = nullptr;
   used_ = 0;

@@ -2,6 +2,8 @@
 // The cell of an in-memory dataset: 16 bytes holding null, an integer, a double or a text.
 // Texts live in the owning dataset's TextArena, so a cell never owns memory and rows can be
 // copied with memcpy. Dates and times are texts in ISO form ("yyyy-mm-dd[ hh:mm:ss]").
+#include "platform/db/bulk_memory.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -39,7 +41,8 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 16, "a cell must stay 16 bytes");
 
-// Append-only storage of UTF-8 texts in large blocks: one allocation per 256 KiB of text.
+// Append-only storage of UTF-8 texts in large blocks: the first of 256 KiB, each next one
+// twice as big up to 8 MiB, so a big load needs few allocations and page faults.
 class TextArena {
  public:
   const char* store(const char* p, size_t n);
@@ -48,7 +51,8 @@ class TextArena {
   size_t bytesUsed() const { return used_; }
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<BulkBlock> blocks_;
+  size_t blockSize_ = 0;  // of the newest shared block
   size_t blockLeft_ = 0;
   char* next_ = nullptr;
   size_t used_ = 0;
