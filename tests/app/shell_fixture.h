@@ -14,6 +14,11 @@
 namespace quorin::test {
 
 struct MenuRow {
+  // Rows are written as short brace lists; the later members keep their defaults.
+  MenuRow(QString id, QString name, int form = 0, int type = 0, QString tree = {},
+          QString row = {}, int active = 1)
+      : menuid(std::move(id)), menuname(std::move(name)), formid(form), formtype(type),
+        treecontrol(std::move(tree)), rowid(std::move(row)), actived(active) {}
   QString menuid;
   QString menuname;
   int formid = 0;

@@ -155,7 +155,9 @@ TEST(Procedures, TwoProcessesDrawDistinctValues) {
       for (const QString& v : readLines(path)) {
         EXPECT_FALSE(v.isEmpty());
         EXPECT_LE(v.size(), c.maxLength);
-        if (c.maxLength == 6) EXPECT_EQ(v.size(), 6);
+        if (c.maxLength == 6) {
+          EXPECT_EQ(v.size(), 6);
+        }
         all.insert(v);
       }
     EXPECT_EQ(all.size(), 2000u);

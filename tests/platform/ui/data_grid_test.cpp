@@ -401,9 +401,13 @@ TEST(DataGridKeys, CtrlDeleteAsksFirst) {
     g.focusCell(1, kName);
     g.key(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(g.questions.size(), c.questions);
-    if (c.questions) EXPECT_EQ(g.questions[0], "删除当前记录吗？");
+    if (c.questions) {
+      EXPECT_EQ(g.questions[0], "删除当前记录吗？");
+    }
     EXPECT_EQ(g.rs->recordCount(), c.rowsLeft);
-    if (c.rowsLeft == 4) EXPECT_EQ(g.text(1, "code"), "B-02");
+    if (c.rowsLeft == 4) {
+      EXPECT_EQ(g.text(1, "code"), "B-02");
+    }
   }
 }
 
