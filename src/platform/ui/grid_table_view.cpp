@@ -63,7 +63,6 @@ void GridTableView::setup(QAbstractItemModel* model, QAbstractItemDelegate* main
   frozen_->setShowGrid(showGrid());
   frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-  frozen_->setStyleSheet(styleSheet());
   // A thin line at the right edge shows where the frozen part ends.
   frozen_->setObjectName(QStringLiteral("frozenColumns"));
   viewport()->stackUnder(frozen_);
