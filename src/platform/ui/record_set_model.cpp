@@ -1,7 +1,9 @@
 #include "platform/ui/record_set_model.h"
 
+#include "platform/db/date_conventions.h"
 #include "platform/db/db_error.h"
 #include "platform/db/record_set.h"
+#include "platform/db/value.h"
 #include "platform/ui/display_format.h"
 
 #include <QBrush>
@@ -11,6 +13,16 @@ namespace quorin {
 
 namespace {
 bool numericType(FieldType t) { return t == FieldType::Integer || t == FieldType::Float; }
+
+// A date typed into a date cell, in the stored ISO form: a full date (with or without a
+// time), or the short form with a two-digit year read through the century window of the
+// date conventions ("26-1-5" is 2026-01-05). Empty when the text is no date.
+QString typedDate(const QString& text) {
+  const QDateTime full = parseDateTime(text);
+  if (full.isValid()) return isoDateTime(full);
+  const QDate shortDate = parseShortDate(text);
+  return shortDate.isValid() ? isoDateTime(QDateTime(shortDate, QTime(0, 0))) : QString();
+}
 }  // namespace
 
 RecordSetModel::RecordSetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -249,8 +261,20 @@ bool RecordSetModel::writeCell(int row, int col, const QString& typed) {
     bool same = value.isNull() ? current.isNull()
                                : !current.isNull() && cellToDouble(current) == d;
     if (same) return true;
+  } else if (type == FieldType::DateTime) {
+    if (!text.trimmed().isEmpty()) {
+      const QString date = typedDate(text);
+      if (date.isEmpty()) {
+        emit operationFailed(QStringLiteral("“%1”不是有效的日期").arg(typed));
+        return false;
+      }
+      value = date;
+    }
+    bool same = value.isNull() ? current.isNull()
+                               : !current.isNull() && cellToString(current, type) == value.toString();
+    if (same) return true;
   } else {
-    if (!(type == FieldType::DateTime && text.trimmed().isEmpty())) value = text;
+    value = text;
     bool same = value.isNull() ? current.isNull() : !current.isNull() && cellToString(current, type) == text;
     if (same) return true;
   }

@@ -263,6 +263,45 @@ TEST(DataGridEditing, NumbersAreCheckedAndReadWithSeparators) {
   EXPECT_TRUE(g.rs->cell(1, g.rs->fieldIndex("inqty")).isNull());
 }
 
+TEST(DataGridEditing, DatesAreCheckedAndStoredInTheirIsoForm) {
+  ShownGrid g;
+  GridColumn* date = g.grid->addColumn("docdate", "日期");
+  const int col = g.grid->columnCount() - 1;
+  date->setDisplayFormat("yyyy-mm-dd");
+  const int thisYear = QDate::currentDate().year();
+  const QString twoDigits = QString::number(thisYear % 100).rightJustified(2, u'0');
+  struct Case {
+    QString typed;
+    QString stored;
+  };
+  const std::vector<Case> cases = {
+      {"2024-03-05", "2024-03-05"},
+      {"2024/3/5", "2024-03-05"},
+      {"2024-03-05 10:20", "2024-03-05 10:20:00"},
+      // A two-digit year lies in the century window of the date conventions.
+      {twoDigits + "-1-5", QString::number(thisYear) + "-01-05"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(g.grid->model()->writeCell(1, col, c.typed)) << c.typed.toStdString();
+    EXPECT_EQ(g.text(1, "docdate"), c.stored) << c.typed.toStdString();
+  }
+  EXPECT_TRUE(g.rs->cell(1, g.rs->fieldIndex("docdate")).isNull());
+
+  // Typed through the cell editor: a text that is no date is refused and the cell keeps
+  // its value.
+  g.grid->model()->writeCell(1, col, "2024-03-05");
+  for (const char* wrong : {"abc", "2024-02-30", "5.3"}) {
+    g.failures.clear();
+    g.focusCell(1, col);
+    g.type(QString::fromLatin1(wrong));
+    g.key(Qt::Key_Return);
+    EXPECT_EQ(g.text(1, "docdate"), "2024-03-05") << wrong;
+    ASSERT_EQ(g.failures.size(), 1) << wrong;
+    EXPECT_EQ(g.failures[0], QStringLiteral("“%1”不是有效的日期").arg(QString::fromLatin1(wrong)));
+  }
+}
+
 TEST(DataGridEditing, PickListIsRefilledBeforeEditingAndKeysMapToItems) {
   ShownGrid g;
   GridColumn* name = g.grid->column(kName);
