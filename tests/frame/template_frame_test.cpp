@@ -86,7 +86,9 @@ TEST_F(TemplateFrameTest, InitBuildsTheWindow) {
   EXPECT_EQ(shown, (QStringList{"退出", "增加", "删除", "查询", "保存", "取消", "-", "打印", "链接", "返回"}));
   EXPECT_EQ(frame->BT_save->toolTip(), QStringLiteral("保存单据。"));
   for (QAction* a : frame->ToolBar1->actions()) {
-    if (!a->isSeparator()) EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    if (!a->isSeparator()) {
+      EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
   }
 
   // One open-window button, named after the whole form name (the bar cuts the caption).
