@@ -22,7 +22,7 @@ namespace {
 class SilentPort : public UserPort {
  public:
   void message(const QString&) override {}
-  void warning(const QString&) override {}
+  void warning(const QString&, const QString& = QString()) override {}
   void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
   bool question(const QString&) override { return false; }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }

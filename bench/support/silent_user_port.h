@@ -7,7 +7,7 @@ namespace quorin::bench {
 class SilentPort : public UserPort {
  public:
   void message(const QString&) override {}
-  void warning(const QString&) override {}
+  void warning(const QString&, const QString& = QString()) override {}
   void error(const QString&) override {}
   bool question(const QString&) override { return false; }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }

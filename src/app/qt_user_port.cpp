@@ -17,8 +17,8 @@ void QtUserPort::message(const QString& text) {
   QMessageBox::information(owner(), boxTitle(), text);
 }
 
-void QtUserPort::warning(const QString& text) {
-  QMessageBox::warning(owner(), boxTitle(), text);
+void QtUserPort::warning(const QString& text, const QString& title) {
+  QMessageBox::warning(owner(), title.isEmpty() ? boxTitle() : title, text);
 }
 
 void QtUserPort::error(const QString& text) {

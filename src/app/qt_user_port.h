@@ -13,7 +13,7 @@ class QtUserPort : public UserPort {
   QtUserPort() = default;
 
   void message(const QString& text) override;
-  void warning(const QString& text) override;
+  void warning(const QString& text, const QString& title = QString()) override;
   void error(const QString& text) override;
   bool question(const QString& text) override;
   QString chooseSaveFile(const QString& caption, const QString& filter, const QString& suggested) override;

@@ -24,7 +24,7 @@ namespace {
 class UnattendedPort : public UserPort {
  public:
   void message(const QString& text) override { print("message", text); }
-  void warning(const QString& text) override { print("warning", text); }
+  void warning(const QString& text, const QString& = QString()) override { print("warning", text); }
   void error(const QString& text) override { print("error", text); }
   bool question(const QString& text) override {
     print("question", text);

@@ -9,7 +9,8 @@ class UserPort {
  public:
   virtual ~UserPort() = default;
   virtual void message(const QString& text) = 0;   // an information box
-  virtual void warning(const QString& text) = 0;   // a warning box
+  // A warning box; an empty title gives the program's own.
+  virtual void warning(const QString& text, const QString& title = QString()) = 0;
   virtual void error(const QString& text) = 0;     // the default error box
   virtual bool question(const QString& text) = 0;  // yes / no; true for yes
   // File dialogs: empty result when the user cancels.

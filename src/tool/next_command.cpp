@@ -15,7 +15,7 @@ namespace {
 class ConsolePort : public UserPort {
  public:
   void message(const QString& text) override { print(text); }
-  void warning(const QString& text) override { print(text); }
+  void warning(const QString& text, const QString& = QString()) override { print(text); }
   void error(const QString& text) override { print(text); }
   bool question(const QString& text) override {
     print(text);

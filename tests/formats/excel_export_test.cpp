@@ -167,6 +167,8 @@ TEST_F(ExcelExportTest, AFileThatCannotBeWrittenGivesTheWarningAndNoLogRow) {
     x.f.port.clear();
     EXPECT_FALSE(exportAs(chosen));
     EXPECT_EQ(warnings(), QStringList{"保存文件发生异常,请检查是否有重名文件并且该文件没有被打开!"});
+    ASSERT_FALSE(x.f.port.entries().empty());
+    EXPECT_EQ(x.f.port.entries().back().title, "注意");
   }
   EXPECT_TRUE(logRows().isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);  // no leftovers

@@ -17,10 +17,13 @@ class RecordingUserPort : public UserPort {
   struct Entry {
     Kind kind;
     QString text;
+    QString title;  // of a warning box; empty for the program's own
   };
 
   void message(const QString& text) override { record(Kind::Message, text); }
-  void warning(const QString& text) override { record(Kind::Warning, text); }
+  void warning(const QString& text, const QString& title = QString()) override {
+    record(Kind::Warning, text, title);
+  }
   void error(const QString& text) override { record(Kind::Error, text); }
   bool question(const QString& text) override {
     record(Kind::Question, text);
@@ -63,7 +66,9 @@ class RecordingUserPort : public UserPort {
   bool unusedScripts() const { return !answers_.empty() || !files_.empty(); }
 
  private:
-  void record(Kind kind, const QString& text) { entries_.push_back({kind, text}); }
+  void record(Kind kind, const QString& text, const QString& title = QString()) {
+    entries_.push_back({kind, text, title});
+  }
   QString takeFile() {
     if (files_.empty()) return QString();
     QString f = files_.front();

@@ -296,6 +296,7 @@ std::unique_ptr<ExportProgress> progressDialogFor(QWidget* window) {
 
 QString excelFileFilter() { return QStringLiteral("Excel表格(*.xlsx)"); }
 QString excelProposedName() { return QStringLiteral("未命名"); }
+QString excelExportFailedTitle() { return QStringLiteral("注意"); }
 QString excelExportFailedText() {
   return QStringLiteral("保存文件发生异常,请检查是否有重名文件并且该文件没有被打开!");
 }
@@ -366,13 +367,13 @@ bool excleOUT(EngineContext& engine, DataGrid& grid, const QString& formid, cons
     progress = ownProgress.get();
   }
   if (!writeGridWorkbook(grid, path, progress)) {
-    port.warning(excelExportFailedText());
+    port.warning(excelExportFailedText(), excelExportFailedTitle());
     return false;
   }
   try {
     logExcelExport(engine, formid, formname);
   } catch (const DbError&) {
-    port.warning(excelExportFailedText());
+    port.warning(excelExportFailedText(), excelExportFailedTitle());
     return false;
   }
   return true;

@@ -28,6 +28,7 @@ std::unique_ptr<ExportProgress> progressDialogFor(QWidget* window);
 // The save dialog's filter, the proposed name and the warning shown when an export fails.
 QString excelFileFilter();
 QString excelProposedName();
+QString excelExportFailedTitle();
 QString excelExportFailedText();
 
 // The chosen name with ".xlsx" appended unless it already ends so (in any letter case).
