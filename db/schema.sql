@@ -399,9 +399,10 @@ INSERT INTO _sysinfo (productname, schemaversion)
   SELECT 'Quorin进销存', 1 WHERE NOT EXISTS (SELECT 1 FROM _sysinfo);
 
 -- The administrator. The password hash is set when the database is created (quorin-tool
--- init): until then psword is empty, which stands for the empty password.
+-- init): until then psword is the empty text, which stands for the empty password. A NULL
+-- psword means no password was ever set: such a user cannot log in.
 INSERT INTO _sysuser (usercode, psword, username)
-  SELECT 'admin', NULL, '系统管理员'
+  SELECT 'admin', '', '系统管理员'
    WHERE NOT EXISTS (SELECT 1 FROM _sysuser WHERE usercode = 'admin');
 
 -- GetXXXX: a new 6-character row identifier, never handed out before. The "GetXXXX" counter

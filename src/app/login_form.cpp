@@ -125,7 +125,10 @@ void TloginForm::BT_enterClick() {
 
   const QString password = ED_password->text();
   for (AQ_login.first(); !AQ_login.eof(); AQ_login.next()) {
-    if (verifyPassword(password, AQ_login.fieldByName(QStringLiteral("psword")).asString())) {
+    const Field stored = AQ_login.fieldByName(QStringLiteral("psword"));
+    // A row without any password set matches no password, not even the empty one.
+    if (stored.isNull()) continue;
+    if (verifyPassword(password, stored.asString())) {
       loginok = 1;
       loginname = AQ_login.fieldByName(QStringLiteral("username")).asString();
       return;

@@ -25,11 +25,12 @@ void typeInto(QLineEdit* edit, const QString& text) {
   typeText(edit, text);
 }
 
-// A user beyond the schema's admin (whose psword is NULL). The password is stored hashed,
-// or as it stands when `clear` (a value that is not a hash).
+// A user beyond the schema's admin (whose psword is the empty text). The password is stored
+// hashed, or as it stands when `clear` (a value that is not a hash), or as NULL when `unset`.
 struct User {
   QString code, password, name;
   bool clear = false;
+  bool unset = false;
 };
 
 struct LoginCase {
@@ -51,7 +52,9 @@ TEST_P(LoginTest, ChecksCodeAndPasswordAgainstTheUserTable) {
   for (const User& u : c.users) {
     db.conn().execute(QStringLiteral("insert into _sysuser (usercode,psword,username) values (:c,:p,:n)"),
                       Params{{QStringLiteral("c"), u.code},
-                             {QStringLiteral("p"), u.clear ? u.password : hashPassword(u.password)},
+                             {QStringLiteral("p"), u.unset   ? QVariant()
+                                                   : u.clear ? QVariant(u.password)
+                                                             : QVariant(hashPassword(u.password))},
                              {QStringLiteral("n"), u.name}});
   }
   RecordingUserPort port;
@@ -97,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"TwoRowsSameCodeTheOneWhosePasswordMatches",
                   {{"dup", "one", "first"}, {"dup", "two", "second"}}, {}, "dup", "two", 1,
                   "second"},
+        LoginCase{"UserWithoutAnyPasswordSetCannotLogIn",
+                  {{"nopw", "", "无密码", false, true}}, {}, "nopw", "", 0, {}},
         LoginCase{"PasswordStoredInTheClearNeverMatches",
                   {{"old", "secret", "旧", true}}, {},
                   "old", "secret", 0, {}}),

@@ -377,7 +377,7 @@ TEST_F(SchemaTest, SeedRowsAreThereOnceAndSurviveRunningTheScriptAgain) {
       {"select nodeid from _sysParameters where nodename='GetXXXX'", "0"},
       {"select count(*) from _sysuser where usercode='admin'", "1"},
       {"select username from _sysuser where usercode='admin'", "系统管理员"},
-      {"select psword is null from _sysuser where usercode='admin'", "1"},
+      {"select psword = '' from _sysuser where usercode='admin'", "1"},  // the empty password
       {"select count(*) from _sysprocedure", "2"},
       {"select count(*) from _sysprocparam", "6"},
   };
