@@ -68,11 +68,14 @@ void TchangePass::Button1Click() {
     port_.message(QStringLiteral("两次输入密码不同"));
     return;
   }
-  // The user code is bound, never written into the statement; the password is stored hashed.
+  // The user code and name are bound, never written into the statement; the password is
+  // stored hashed.
   const int changed = connection_.execute(
-      QStringLiteral("update _sysuser set psword=:psword where usercode=:code"),
+      QStringLiteral("update _sysuser set psword=:psword where usercode=:code"
+                     " and coalesce(username,'')=:name"),
       Params{{QStringLiteral("psword"), hashPassword(password)},
-             {QStringLiteral("code"), curusercode_}});
+             {QStringLiteral("code"), curusercode_},
+             {QStringLiteral("name"), curusername_}});
   if (changed == 0) {
     // Nothing was stored: say so rather than close as if it had worked.
     port_.error(QStringLiteral("找不到当前用户，密码没有修改"));

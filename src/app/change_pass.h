@@ -17,7 +17,12 @@ class TchangePass : public QDialog {
  public:
   TchangePass(Connection& connection, UserPort& port, QWidget* parent = nullptr);
 
-  void setCurrentUser(const QString& curusercode) { curusercode_ = curusercode; }
+  // The logged-in user. Two rows may share a user code; the name tells them apart, so a
+  // change never reaches another person's row.
+  void setCurrentUser(const QString& curusercode, const QString& curusername = QString()) {
+    curusercode_ = curusercode;
+    curusername_ = curusername;
+  }
 
   QLineEdit* Edit2 = nullptr;   // 输入新密码
   QLineEdit* Edit3 = nullptr;   // 新密码重复
@@ -33,6 +38,7 @@ class TchangePass : public QDialog {
   Connection& connection_;
   UserPort& port_;
   QString curusercode_;
+  QString curusername_;
 };
 
 }  // namespace quorin

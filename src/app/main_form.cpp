@@ -121,7 +121,7 @@ void Tmainform::setCompanions(TMENUFORM* menu, Tdebugform* debug, TchangePass* c
 
 void Tmainform::setCurrentUser(const QString& usercode, const QString& username) {
   context_->setCurrentUser(usercode, username);
-  if (changePass_ != nullptr) changePass_->setCurrentUser(usercode);
+  if (changePass_ != nullptr) changePass_->setCurrentUser(usercode, username);
 }
 
 const QString& Tmainform::curusercode() const { return context_->curusercode(); }

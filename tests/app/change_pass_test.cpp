@@ -32,7 +32,7 @@ TEST_P(ChangePassword, RefusesEmptyOrDifferingEntriesAndStoresAHash) {
   setPassword(db.conn(), QStringLiteral("admin"), QStringLiteral("old"));
   RecordingUserPort port;
   TchangePass dialog(db.conn(), port);
-  dialog.setCurrentUser(QStringLiteral("admin"));
+  dialog.setCurrentUser(QStringLiteral("admin"), QStringLiteral("系统管理员"));
   dialog.showCleared();
   typeText(dialog.Edit2, c.first);
   typeText(dialog.Edit3, c.second);
@@ -68,13 +68,34 @@ TEST(ChangePasswordDialog, OnlyTheCurrentUsersPasswordChanges) {
   db.conn().execute(QStringLiteral("insert into _sysuser (usercode,psword,username) values ('o''neil',null,'O')"));
   RecordingUserPort port;
   TchangePass dialog(db.conn(), port);
-  dialog.setCurrentUser(QStringLiteral("o'neil"));
+  dialog.setCurrentUser(QStringLiteral("o'neil"), QStringLiteral("O"));
   dialog.showCleared();
   typeText(dialog.Edit2, QStringLiteral("pw"));
   typeText(dialog.Edit3, QStringLiteral("pw"));
   QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   EXPECT_TRUE(verifyPassword(QStringLiteral("pw"), storedPassword(db.conn(), QStringLiteral("o'neil"))));
   EXPECT_TRUE(storedPassword(db.conn(), QStringLiteral("admin")).isEmpty());
+}
+
+TEST(ChangePasswordDialog, OfTwoUsersSharingACodeOnlyTheLoggedInOneChanges) {
+  TempDatabase db;
+  db.conn().execute(QStringLiteral("insert into _sysuser (usercode,psword,username) values"
+                                   " ('dup',:a,'张三'), ('dup',:b,'李四')"),
+                    Params{{QStringLiteral("a"), hashPassword(QStringLiteral("one"))},
+                           {QStringLiteral("b"), hashPassword(QStringLiteral("two"))}});
+  RecordingUserPort port;
+  TchangePass dialog(db.conn(), port);
+  dialog.setCurrentUser(QStringLiteral("dup"), QStringLiteral("李四"));
+  dialog.showCleared();
+  typeText(dialog.Edit2, QStringLiteral("new"));
+  typeText(dialog.Edit3, QStringLiteral("new"));
+  QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  auto passwordOf = [&](const char* name) {
+    return db.conn().scalar(QStringLiteral("select psword from _sysuser where username=:n"),
+                            Params{{QStringLiteral("n"), QString::fromUtf8(name)}}).toString();
+  };
+  EXPECT_TRUE(verifyPassword(QStringLiteral("one"), passwordOf("张三")));
+  EXPECT_TRUE(verifyPassword(QStringLiteral("new"), passwordOf("李四")));
 }
 
 TEST(ChangePasswordDialog, ReopeningClearsBothBoxesAndExitCloses) {
@@ -98,7 +119,7 @@ TEST(ChangePasswordDialog, ADatabaseFailureIsShownAndTheDialogStaysOpen) {
   db.conn().execute(QStringLiteral("drop table _sysuser"));
   RecordingUserPort port;
   TchangePass dialog(db.conn(), port);
-  dialog.setCurrentUser(QStringLiteral("admin"));
+  dialog.setCurrentUser(QStringLiteral("admin"), QStringLiteral("系统管理员"));
   dialog.showCleared();
   typeText(dialog.Edit2, QStringLiteral("pw"));
   typeText(dialog.Edit3, QStringLiteral("pw"));
