@@ -56,10 +56,11 @@ int main(int argc, char** argv) {
   if (const QString problem = databaseFileProblem(dbPath); !problem.isEmpty()) {
     if (parser.isSet(screenshotOption)) {
       std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
-    } else {
-      port.error(problem);
+      return 1;
     }
-    return 1;
+    // Said at once; the login window still comes up, so the user can put the file in place
+    // and confirm again (each attempt reports the file until it is there).
+    port.error(problem);
   }
 
   if (parser.isSet(screenshotOption)) return takeScreenshots(dbPath, parser.value(screenshotOption));
