@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -56,6 +57,9 @@ QString TMENUFORM::nodeCode(const QTreeWidgetItem* node) {
 
 void TMENUFORM::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Coming back from minimised is the window system's doing: the tree stays as the user left
+  // it. Only showing the window (at start or after closing it) reads the menu again.
+  if (event->spontaneous()) return;
   runReportingErrors(port_, [this] { FormShow(); });
 }
 
