@@ -150,6 +150,24 @@ TEST_F(Type01Test, FormulaFollowsItsInputsAndTheFooterFollows) {
             QStringList{QStringLiteral("2.5|3|7.5")});
 }
 
+// A changed quantity first clears the amount that depends on it, then the amount's formula
+// computes it again from the new quantity: the clearing never wipes out the new result.
+class Type01ClearingTest : public Type01Test {
+ protected:
+  Type01ClearingTest()
+      : Type01Test(QStringLiteral("update gfield set emptyrefdata='amount' where formid=12 and fieldid='qty';")) {}
+};
+
+TEST_F(Type01ClearingTest, DependantsAreClearedBeforeTheFormulasSeeTheNewValue) {
+  Ttype01* w = open(12);
+  ASSERT_NE(w, nullptr);
+  focusCell(w, 0, "qty");
+  type(w, "3");
+  key(w, Qt::Key_Return);
+  EXPECT_EQ(text(w, 0, "amount"), QStringLiteral("30"));
+  EXPECT_DOUBLE_EQ(w->dbg1->footerValue(QStringLiteral("amount")), 50);
+}
+
 TEST_F(Type01Test, TypingOverALookUpCodeClearsItsName) {
   Ttype01* w = open(12);
   ASSERT_NE(w, nullptr);

@@ -87,6 +87,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
       }
     });
   }
+  connect(model_, &RecordSetModel::cellAboutToBeStored, this,
+          [this](int, int col) { emit columnDataUpdating(col); });
   connect(model_, &RecordSetModel::cellEdited, this, [this](int, int col) {
     newRowTouched_ = true;
     emit columnDataChanged(col);

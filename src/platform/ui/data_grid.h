@@ -101,6 +101,10 @@ class DataGrid : public QWidget {
 
  signals:
   void editButtonClicked(int column);
+  // The user is about to store a new value in this column (the current row is being
+  // edited and still holds the old value): owners clear what depends on the column here,
+  // before the field's own change handlers see the new value.
+  void columnDataUpdating(int column);
   void columnDataChanged(int column);  // the user stored a new value in this column
   void aboutToEdit(int column);        // an editor is about to open: refill pick lists now
   void titleClicked(int column);

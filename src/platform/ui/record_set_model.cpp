@@ -287,6 +287,7 @@ bool RecordSetModel::storeValue(int row, int col, const QVariant& value) {
     if (rs_->currentRow() != row) rs_->moveTo(row);
     if (rs_->currentRow() != row) return false;
     if (!rs_->isEditing()) rs_->edit();
+    emit cellAboutToBeStored(row, col);
     rs_->setCellValue(f, value);
   } catch (const DbError& e) {
     emit operationFailed(e.text());

@@ -63,6 +63,9 @@ class RecordSetModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  signals:
+  // A user edit is about to store a new value: the row is current and being edited, the
+  // field still holds its old value.
+  void cellAboutToBeStored(int row, int col);
   void cellEdited(int row, int col);           // after a user edit stored a new value
   void operationFailed(const QString& text);   // an edit the record set or the input refused
   void rowsReset();                            // after a model reset (sort, reopen)

@@ -44,7 +44,7 @@ void gridvisible(DataGrid& grid, RecordSet* hidedata, int formid) {
 
 void onWritableColumnEdited(DataGrid& grid, QObject* context,
                             std::function<void(const QString& fieldName)> hook) {
-  QObject::connect(&grid, &DataGrid::columnDataChanged, context,
+  QObject::connect(&grid, &DataGrid::columnDataUpdating, context,
                    [&grid, hook = std::move(hook)](int index) {
                      GridColumn* column = grid.column(index);
                      if (column != nullptr && !column->readOnly()) hook(column->fieldName());

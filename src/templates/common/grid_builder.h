@@ -28,9 +28,10 @@ void addSpecColumns(DataGrid& grid, const QList<ColumnSpec>& columnSpecs);
 // names that are no column of the grid are skipped.
 void gridvisible(DataGrid& grid, RecordSet* hidedata, int formid);
 
-// Calls hook with the field name whenever the user stores a value in a column that is not
-// read-only (the single-table list clears dependent fields this way). The connection lives
-// as long as `context`.
+// Calls hook with the field name whenever the user is about to store a value in a column
+// that is not read-only, before the value reaches the field (the single-table list clears
+// dependent fields this way, so formulas on the new value fill them again). The connection
+// lives as long as `context`.
 void onWritableColumnEdited(DataGrid& grid, QObject* context,
                             std::function<void(const QString& fieldName)> hook);
 
