@@ -31,6 +31,7 @@ class GridLayoutsTest : public testing::Test {
 
 TEST_F(GridLayoutsTest, SavesTheGridAsItLooksAndAppliesItAgain) {
   x.grid.columnByFieldName(QStringLiteral("name"))->setWidth(150);
+  x.grid.moveColumn(1, 0);  // the user dragged the name before the code
   showColumn(*x.grid.columnByFieldName(QStringLiteral("unit")), false);
   GridLayout now = currentLayout(x.grid);
   now.name = QStringLiteral("窄表");
@@ -40,15 +41,16 @@ TEST_F(GridLayoutsTest, SavesTheGridAsItLooksAndAppliesItAgain) {
   ASSERT_EQ(rows.size(), 1);
   const QStringList row = rows[0].split(u'\t');
   EXPECT_EQ(row.mid(0, 6), (QStringList{"u01", "张三", "7", "1", "窄表",
-                                        "code;name;unit;inqty;outqty;amount;cost;billdate;stop;"}));
+                                        "name;code;unit;inqty;outqty;amount;cost;billdate;stop;"}));
   // The cost column is built hidden: the table may have taken its width (stored as 0, read
   // back as the field's own), so only the columns the user touched are compared exactly.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^80;150;50;70;70;90;(0|90);90;40;$")).match(row.value(6)).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^150;80;50;70;70;90;(0|90);90;40;$")).match(row.value(6)).hasMatch())
       << row.value(6).toStdString();
   EXPECT_EQ(row.mid(7), (QStringList{"1;1;0;1;1;1;0;1;1;", "0"}));
 
   x.buildFromFields();
   ASSERT_EQ(applyLayout(x.f.engine, x.target(), store.layouts(7, 1).value(0)), 9);
+  EXPECT_EQ(x.fieldsShown().mid(0, 2), (QStringList{"name", "code"}));
   EXPECT_EQ(x.grid.columnByFieldName(QStringLiteral("name"))->width(), 150);
   EXPECT_FALSE(x.grid.columnByFieldName(QStringLiteral("unit"))->visible());
   EXPECT_EQ(x.grid.columnByFieldName(QStringLiteral("unit"))->width(), 50);

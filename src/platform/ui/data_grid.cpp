@@ -114,10 +114,22 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   connect(header, &QHeaderView::sectionResized, this, [this, header](int logical, int, int size) {
     // Hiding a section reports width 0: the column keeps its own width to show again with.
     GridColumn* c = column(logical);
+    if (movingColumn_) return;
     if (c && !(size == 0 && (header->isSectionHidden(logical) || !c->visible()))) c->setWidth(size);
     footer_->update();
   });
   connect(header, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
+  // A title dragged to another place moves the column itself: the view's order and the
+  // columns' order never differ, so everything that walks the columns sees what the user sees.
+  header->setSectionsMovable(true);
+  connect(header, &QHeaderView::sectionMoved, this, [this, header](int, int oldVisual, int newVisual) {
+    if (movingColumn_) return;
+    {
+      const QSignalBlocker quiet(header);
+      header->moveSection(newVisual, oldVisual);
+    }
+    moveColumn(oldVisual, newVisual);
+  });
   connect(view_->horizontalScrollBar(), &QAbstractSlider::valueChanged, footer_, qOverload<>(&QWidget::update));
   view_->installEventFilter(this);
 }
@@ -198,6 +210,30 @@ void DataGrid::removeColumn(int index) {
   view_->syncFrozenColumns();
   view_->relayout();
   footer_->update();
+}
+
+void DataGrid::moveColumn(int from, int to) {
+  const int n = int(columns_.size());
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+  GridColumn* sorted = column(sortColumn_);
+  GridColumn* current = column(currentColumn());
+  movingColumn_ = true;
+  model_->moveGridColumn(from, to);
+  columns_.move(from, to);
+  // The sections take their widths and visibility from the columns again, whatever the
+  // header made of the move.
+  QHeaderView* header = view_->horizontalHeader();
+  for (int i = 0; i < n; ++i) {
+    if (header->visualIndex(i) != i) header->moveSection(header->visualIndex(i), i);
+    view_->setColumnHidden(i, !columns_[i]->visible());
+    if (columns_[i]->visible()) view_->setColumnWidth(i, columns_[i]->width());
+  }
+  movingColumn_ = false;
+  showSortMark(sorted != nullptr ? columnIndex(sorted) : -1, sortAscending_);
+  view_->syncFrozenColumns();
+  view_->relayout();
+  footer_->update();
+  if (current != nullptr) setCurrentColumn(columnIndex(current));
 }
 
 void DataGrid::clearColumns() {

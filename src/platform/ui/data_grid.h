@@ -40,6 +40,9 @@ class DataGrid : public QWidget {
   int columnIndex(const GridColumn* column) const;
   void removeColumn(int index);
   void clearColumns();
+  // Moves a column to another place; its settings, the sort mark and the current column go
+  // with it. Users do this by dragging a title.
+  void moveColumn(int from, int to);
 
   // ----- footer -----
   void setFooterColor(const QColor& c);
@@ -138,6 +141,7 @@ class DataGrid : public QWidget {
   QList<GridColumn*> columns_;
   std::function<bool(const QString&)> confirm_;
   bool syncing_ = false;
+  bool movingColumn_ = false;  // the view's sections are being matched to the columns
   bool multiSelect_ = false;
   bool newRowTouched_ = false;
   int lastColumn_ = 0;

@@ -110,6 +110,15 @@ GridColumn* RecordSetModel::takeGridColumn(int pos) {
   return c;
 }
 
+void RecordSetModel::moveGridColumn(int from, int to) {
+  const int n = int(columns_.size());
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+  beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
+  columns_.move(from, to);
+  resolveFields();
+  endMoveColumns();
+}
+
 void RecordSetModel::onColumnChanged() {
   auto* c = qobject_cast<GridColumn*>(sender());
   int col = int(columns_.indexOf(c));

@@ -31,6 +31,7 @@ class RecordSetModel : public QAbstractTableModel {
   // Columns are owned by the grid; the model only keeps them in order.
   void insertGridColumn(int pos, GridColumn* column);
   GridColumn* takeGridColumn(int pos);
+  void moveGridColumn(int from, int to);
   GridColumn* gridColumn(int pos) const { return columns_.value(pos); }
   const QList<GridColumn*>& gridColumns() const { return columns_; }
   int fieldIndexOf(int col) const;  // -1 when the record set has no such field

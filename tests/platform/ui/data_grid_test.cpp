@@ -616,6 +616,35 @@ TEST(DataGridLook, NumbersRightAlignedAndColumnColours) {
   if (qEnvironmentVariableIsSet("QUORIN_GRID_SHOT")) shot.save(qEnvironmentVariable("QUORIN_GRID_SHOT"));
 }
 
+TEST(DataGridColumns, MovedByDraggingATitleWithTheirSettings) {
+  ShownGrid g;
+  g.grid->sortByColumn(kIn, false);
+  g.focusCell(2, kName);
+  const int nameWidth = g.grid->column(kName)->width();
+  QHeaderView* header = g.view()->horizontalHeader();
+  ASSERT_TRUE(header->sectionsMovable());
+
+  // A drag ends in the header moving the section: the column itself moves.
+  header->moveSection(kName, kOut);
+  QApplication::processEvents();
+  QStringList fields;
+  for (int i = 0; i < g.grid->columnCount(); ++i) fields << g.grid->column(i)->fieldName();
+  EXPECT_EQ(fields, (QStringList{"code", "inqty", "outqty", "name", "flag"}));
+  for (int i = 0; i < g.grid->columnCount(); ++i) EXPECT_EQ(header->visualIndex(i), i);
+  EXPECT_EQ(g.view()->columnWidth(3), nameWidth);
+  EXPECT_EQ(g.grid->cellText(0, 3), g.text(0, "name"));
+  EXPECT_EQ(g.grid->cellText(0, 1), "1,000.00");  // the display format went with inqty
+  EXPECT_EQ(g.grid->sortColumn(), 1);            // the sort mark stays on inqty
+  EXPECT_EQ(g.grid->currentColumn(), 3);         // the cursor stays on name
+  EXPECT_EQ(g.grid->footerText(1), "1,216.50");
+
+  // Moving back by call; a typed value lands in the field of the column it is typed into.
+  g.grid->moveColumn(3, kName);
+  EXPECT_EQ(g.grid->column(kName)->fieldName(), "name");
+  EXPECT_TRUE(g.grid->model()->writeCell(0, kName, "改名"));
+  EXPECT_EQ(g.text(0, "name"), "改名");
+}
+
 TEST(DataGridColumns, FoundByFieldNameAndRemoved) {
   ShownGrid g;
   EXPECT_EQ(g.grid->columnByFieldName("INQTY"), g.grid->column(kIn));
