@@ -5,6 +5,7 @@
 #include "platform/ui/display_format.h"
 #include "platform/ui/footer_sums.h"
 #include "platform/ui/grid_delegate.h"
+#include "platform/ui/grid_find_dialog.h"
 #include "platform/ui/grid_footer.h"
 #include "platform/ui/grid_header.h"
 #include "platform/ui/grid_table_view.h"
@@ -329,6 +330,10 @@ bool DataGrid::handleKey(QKeyEvent* e) {
       if (mods != Qt::ControlModifier) return false;
       deleteCurrentRow();
       return true;
+    case Qt::Key_F:
+      if (mods != Qt::ControlModifier) return false;
+      showFindDialog();
+      return true;
     case Qt::Key_Down:
       if (mods != Qt::NoModifier || !rs) return false;
       if (rs->recordCount() == 0 || rs->currentRow() == rs->recordCount() - 1) {
@@ -400,10 +405,7 @@ void DataGrid::setCurrentColumn(int col) {
   const int row = rs ? rs->currentRow() : -1;
   if (row < 0 || row >= model_->rowCount()) return;
   syncing_ = true;
-  view_->selectionModel()->setCurrentIndex(model_->index(row, col), multiSelect_
-                                                                        ? QItemSelectionModel::NoUpdate
-                                                                        : QItemSelectionModel::ClearAndSelect |
-                                                                              QItemSelectionModel::Rows);
+  view_->selectionModel()->setCurrentIndex(model_->index(row, col), followingSelection());
   view_->scrollTo(model_->index(row, col));
   syncing_ = false;
 }
@@ -419,11 +421,17 @@ void DataGrid::followDataSet() {
   const QModelIndex target = model_->index(row, col);
   if (view_->currentIndex() == target) return;
   syncing_ = true;
-  view_->selectionModel()->setCurrentIndex(
-      target, multiSelect_ ? QItemSelectionModel::NoUpdate
-                           : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  view_->selectionModel()->setCurrentIndex(target, followingSelection());
   view_->scrollTo(target);
   syncing_ = false;
+}
+
+QItemSelectionModel::SelectionFlags DataGrid::followingSelection() const {
+  // The highlight follows the current row, except while the user holds several rows
+  // selected: those stay as they are until the user changes them.
+  if (multiSelect_ && view_->selectionModel()->selectedRows().size() > 1)
+    return QItemSelectionModel::NoUpdate;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
@@ -522,6 +530,37 @@ void DataGrid::showSortMark(int col, bool ascending) {
 }
 
 // ----- reading -----
+
+bool DataGrid::findNext(const QString& text, int column) {
+  RecordSet* rs = dataSet();
+  const int rows = model_->rowCount();
+  if (!rs || text.isEmpty() || rows == 0) return false;
+  QList<int> searched;
+  for (int c = 0; c < columns_.size(); ++c)
+    if ((column < 0 || c == column) && !view_->isColumnHidden(c)) searched << c;
+  const int start = std::max(rs->currentRow(), 0);
+  for (int step = 1; step <= rows; ++step) {
+    const int row = (start + step) % rows;
+    for (int c : searched) {
+      if (!model_->displayText(row, c).contains(text, Qt::CaseInsensitive)) continue;
+      if (!attempt([rs, row] { rs->moveTo(row); })) return false;
+      // Like a plain click on the row: a multi-row selection gives way to the found row.
+      view_->selectionModel()->select(model_->index(row, c),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      setCurrentColumn(c);
+      return true;
+    }
+  }
+  return false;
+}
+
+void DataGrid::showFindDialog() {
+  if (findDialog_ == nullptr) findDialog_ = new GridFindDialog(this);
+  findDialog_->prepare();
+  findDialog_->show();
+  findDialog_->raise();
+  findDialog_->activateWindow();
+}
 
 QString DataGrid::cellText(int row, int col) const { return model_->displayText(row, col); }
 int DataGrid::rowCount() const { return model_->rowCount(); }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QItemSelectionModel>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +18,7 @@ namespace quorin {
 
 class FooterSums;
 class GridDelegate;
+class GridFindDialog;
 class GridFooter;
 class GridHeaderView;
 class GridTableView;
@@ -95,6 +97,13 @@ class DataGrid : public QWidget {
   int sortColumn() const { return sortColumn_; }
   bool sortAscending() const { return sortAscending_; }
 
+  // Moves to the next row after the current one (going round to the top) whose cell shows
+  // `text`, ignoring case: in `column`, or in any shown column when it is -1. The current
+  // column becomes the one that matched. False when no row shows it.
+  bool findNext(const QString& text, int column = -1);
+  // The find dialog (ctrl+F in the grid).
+  void showFindDialog();
+
   // For exports and tests: what a cell shows.
   QString cellText(int row, int column) const;
   int rowCount() const;
@@ -131,8 +140,10 @@ class DataGrid : public QWidget {
   int firstEditableColumn() const;
   int nextVisibleColumn(int from) const;
   std::vector<int> selectedRows() const;
+  QItemSelectionModel::SelectionFlags followingSelection() const;
 
   GridTableView* view_;
+  GridFindDialog* findDialog_ = nullptr;
   RecordSetModel* model_;
   GridDelegate* delegate_;
   GridDelegate* frozenDelegate_;

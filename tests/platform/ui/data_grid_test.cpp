@@ -3,9 +3,12 @@
 
 #include "platform/db/db_error.h"
 #include "platform/ui/ellipsis_edit.h"
+#include "platform/ui/grid_find_dialog.h"
 #include "platform/ui/grid_header.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -549,6 +552,26 @@ TEST(DataGridSelection, SelectedRowsGiveBookmarksThatSurviveASort) {
   EXPECT_EQ(g.view()->currentIndex().row(), g.rs->currentRow());
 }
 
+TEST(DataGridSelection, TheHighlightFollowsTheRowUnlessSeveralRowsAreHeld) {
+  ShownGrid g;
+  g.grid->setMultiSelect(true);
+  auto selected = [&] {
+    std::vector<int> rows;
+    for (const QModelIndex& i : g.view()->selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cellCentre(1, kName));
+  g.rs->moveTo(3);  // moved by the program (a look-up, a find, a re-sort)
+  EXPECT_EQ(selected(), std::vector<int>{3});
+
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ControlModifier, g.cellCentre(0, kName));
+  ASSERT_EQ(selected(), (std::vector<int>{0, 3}));
+  g.rs->moveTo(2);  // walking the picked rows keeps them picked
+  EXPECT_EQ(selected(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(g.view()->currentIndex().row(), 2);
+}
+
 // ----- frozen columns -----
 
 TEST(DataGridFrozen, FirstColumnsStayWhenScrollingSideways) {
@@ -643,6 +666,57 @@ TEST(DataGridColumns, MovedByDraggingATitleWithTheirSettings) {
   EXPECT_EQ(g.grid->column(kName)->fieldName(), "name");
   EXPECT_TRUE(g.grid->model()->writeCell(0, kName, "改名"));
   EXPECT_EQ(g.text(0, "name"), "改名");
+}
+
+TEST(DataGridFind, CtrlFFindsTheNextRowShowingTheTextGoingRound) {
+  ShownGrid g;  // C-03 螺纹钢, A-01 水泥, B-02 Steel pipe, E-05 砂石, D-04 钢管
+  g.focusCell(0, kName);
+  g.key(Qt::Key_F, Qt::ControlModifier);
+  auto* dialog = g.grid->findChild<GridFindDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  // 全部列 and the shown columns by their titles.
+  QStringList entries;
+  for (int i = 0; i < dialog->columns->count(); ++i) entries << dialog->columns->itemText(i);
+  EXPECT_EQ(entries, (QStringList{"全部列", "编号", "名称", "数量 入库", "数量 出库", "选择"}));
+
+  struct Step {
+    QString text;
+    int column;  // entry of the column list
+    int row;     // where the grid stands afterwards
+    int gridColumn;
+    bool found;
+  };
+  const std::vector<Step> steps = {
+      {"钢", 0, 4, kName, true},    // after row 0: 钢管 in row 4
+      {"钢", 0, 0, kName, true},    // going round: 螺纹钢 in row 0
+      {"PIPE", 0, 2, kName, true},  // without regard to case
+      {"3.50", 0, 2, kIn, true},    // only B-02 shows it: going round, its own row comes last
+      {"200", 4, 0, kOut, true},    // 出库 only: 200.50 in row 0 (row 3's 200 is 入库)
+      {"水泥", 1, 0, kOut, false},  // not in 编号: stays where it was
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text.toStdString());
+    dialog->findText->setText(s.text);
+    dialog->columns->setCurrentIndex(s.column);
+    QTest::mouseClick(dialog->findButton, Qt::LeftButton);
+    EXPECT_EQ(g.rs->currentRow(), s.row);
+    if (s.found) {
+      EXPECT_EQ(g.grid->currentColumn(), s.gridColumn);
+      EXPECT_TRUE(dialog->status->text().isEmpty());
+    }
+  }
+  EXPECT_EQ(dialog->status->text(), "找不到“水泥”");
+
+  // In a grid that selects several rows, the found row is the one selected.
+  g.grid->setMultiSelect(true);
+  dialog->findText->setText("砂石");
+  dialog->columns->setCurrentIndex(0);
+  QTest::mouseClick(dialog->findButton, Qt::LeftButton);
+  EXPECT_EQ(g.rs->currentRow(), 3);
+  const QModelIndexList selected = g.view()->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].row(), 3);
 }
 
 TEST(DataGridColumns, FoundByFieldNameAndRemoved) {
