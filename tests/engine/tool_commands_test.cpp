@@ -1,30 +1,11 @@
 // quorin-tool's engine subcommands, run as separate processes.
 #include "engine_test_support.h"
+#include "support/tool_run.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace quorin::test {
 namespace {
-
-QString toolPath() { return QStringLiteral(QUORIN_BIN_DIR "/quorin-tool"); }
-
-struct ToolRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-  QProcess p;
-  p.start(toolPath(), args);
-  ToolRun r;
-  if (!p.waitForFinished(30000)) return r;
-  r.exitCode = p.exitCode();
-  r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-  return r;
-}
 
 class ToolTest : public EngineTest {
  protected:
@@ -48,7 +29,7 @@ TEST_F(ToolTest, NextDrawsThroughTheEngine) {
   for (const auto& c : cases) {
     const ToolRun r = runTool(QStringList{"next", db.path()} + c.args);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+    EXPECT_EQ(r.out.trimmed(), QString::fromUtf8(c.out));
   }
   EXPECT_EQ(runTool({"next", db.path(), "doccode", "999"}).exitCode, 1);
   EXPECT_NE(runTool({"next", db.path(), "doccode"}).exitCode, 0);
@@ -72,7 +53,7 @@ TEST_F(ToolTest, CapitalPrintsTheAmount) {
   for (const auto& c : cases) {
     const ToolRun r = runTool(QStringList{"capital"} + c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(u' ').toStdString();
-    EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+    EXPECT_EQ(r.out.trimmed(), QString::fromUtf8(c.out));
   }
 }
 

@@ -7,9 +7,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/record_set.h"
+#include "support/tool_run.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -21,24 +21,9 @@
 namespace quorin {
 namespace {
 
-QString toolPath() { return QStringLiteral(QUORIN_BIN_DIR "/quorin-tool"); }
-
-struct ToolRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun runTool(const QStringList& args) {
-  QProcess p;
-  p.start(toolPath(), args);
-  ToolRun r;
-  if (!p.waitForFinished(60000)) return r;
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
+using test::runTool;
+using test::ToolRun;
+using test::toolPath;
 
 // ";"-separated names, the empty last piece of a trailing ";" dropped.
 QStringList names(const QString& list) {
