@@ -55,17 +55,22 @@ void BM_OpenDataset(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDataset)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Opens the whole table and shows it in the grid, laid out and painted once.
+void showBigTable(Query& q, DataGrid& grid) {
+  q.setSql("select * from big");
+  q.open();
+  buildColumns(grid);
+  grid.setDataSet(&q);
+  grid.resize(900, 600);
+  grid.show();
+  QApplication::processEvents();
+}
+
 void BM_OpenAndShowInGrid(benchmark::State& state) {
   for (auto _ : state) {
     Query q(table().conn);
-    q.setSql("select * from big");
-    q.open();
     DataGrid grid;
-    buildColumns(grid);
-    grid.setDataSet(&q);
-    grid.resize(900, 600);
-    grid.show();
-    QApplication::processEvents();
+    showBigTable(q, grid);
     QPixmap shot = grid.grab();  // paints the first page and the footer
     benchmark::DoNotOptimize(shot.cacheKey());
     benchmark::DoNotOptimize(grid.footerValue("qty"));
@@ -77,14 +82,8 @@ BENCHMARK(BM_OpenAndShowInGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_ScrollOnePage(benchmark::State& state) {
   const int row = int(state.range(0));
   Query q(table().conn);
-  q.setSql("select * from big");
-  q.open();
   DataGrid grid;
-  buildColumns(grid);
-  grid.setDataSet(&q);
-  grid.resize(900, 600);
-  grid.show();
-  QApplication::processEvents();
+  showBigTable(q, grid);
   QTableView* view = grid.tableView();
   const int page = view->verticalScrollBar()->pageStep();
   bool down = false;
