@@ -1,0 +1,130 @@
+-- The demo business's stock documents and balances: the tables that confirmed documents post
+-- into and that the period end and the stock computations read.
+--
+--   imatdoc_h / imatdoc_d   stock documents (header, lines). FormID tells the kind: 2002
+--                           采购入库单 and 2005 其他入库单 bring goods in; 2003 销售出库单 and
+--                           2006 其他出库单 take them out. DocStatus 100 is confirmed.
+--   log_imatdoc_h           the audit log of the stock documents (创建, 修改, 确认)
+--   imatstbalance           stock per period, store, material and variant
+--   fsubbalance             sub-ledger balance per period, account and analysis value
+--   tempimatstbalance,      work tables of the period end: the carried-forward values
+--   tempfsubbalance
+--
+-- Key columns that are joined into one text by the period statements (periodid + stcode +
+-- matcode + cv1 ...) are NOT NULL DEFAULT '': a NULL would make the whole key NULL.
+
+CREATE TABLE imatdoc_h (
+  rowid         varchar(20) COLLATE NOCASE,
+  DocCode       varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  FormID        INTEGER NOT NULL DEFAULT 0,
+  DocType       varchar(20) COLLATE NOCASE,     -- the document's kind as text (采购入库 ...)
+  DocDate       datetime,
+  PeriodID      varchar(10) COLLATE NOCASE,
+  refcode       varchar(30) COLLATE NOCASE,     -- the business partner's own number
+  stcode        varchar(20) COLLATE NOCASE,
+  stname        varchar(40) COLLATE NOCASE,
+  cltCode       varchar(20) COLLATE NOCASE,
+  cltName       varchar(60) COLLATE NOCASE,
+  vndcode       varchar(20) COLLATE NOCASE,
+  vndname       varchar(60) COLLATE NOCASE,
+  empcode       varchar(20) COLLATE NOCASE,
+  empname       varchar(20) COLLATE NOCASE,
+  HDtext        TEXT COLLATE NOCASE,
+  blclosed      INTEGER DEFAULT 0,
+  ClearDocCode  varchar(20) COLLATE NOCASE,
+  linkcode      varchar(20) COLLATE NOCASE,     -- the order this document fulfils
+  sumdigit      REAL,                           -- sums of the lines, copied by the form
+  summoney      REAL,
+  DocStatus     INTEGER NOT NULL DEFAULT 0,
+  EnterName     varchar(20) COLLATE NOCASE,
+  EnterDate     datetime,
+  modifyname    varchar(20) COLLATE NOCASE,
+  modifydate    datetime,
+  PostName      varchar(20) COLLATE NOCASE,
+  PostDate      datetime,
+  ct            INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX imatdoc_h_date ON imatdoc_h (DocDate);
+CREATE INDEX imatdoc_h_form ON imatdoc_h (FormID, DocDate);
+
+CREATE TABLE imatdoc_d (
+  rowid       varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  DocCode     varchar(20) COLLATE NOCASE NOT NULL,
+  DocItem     INTEGER,
+  MatCode     varchar(20) COLLATE NOCASE,
+  MatName     varchar(60) COLLATE NOCASE,
+  MatGroup    varchar(20) COLLATE NOCASE,
+  model       varchar(60) COLLATE NOCASE,
+  cv1         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv2         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv3         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv4         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv5         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  UOM         varchar(10) COLLATE NOCASE,
+  Digit       REAL,                           -- quantity
+  price       REAL,
+  totalmoney  REAL,
+  memo        TEXT COLLATE NOCASE
+);
+CREATE INDEX imatdoc_d_doccode ON imatdoc_d (DocCode);
+CREATE INDEX imatdoc_d_matcode ON imatdoc_d (MatCode);
+
+CREATE TABLE log_imatdoc_h (
+  formid     INTEGER,
+  formname   varchar(40) COLLATE NOCASE,
+  doccode    varchar(20) COLLATE NOCASE,
+  docdate    datetime,
+  docstatus  INTEGER,
+  usercode   varchar(20) COLLATE NOCASE,
+  username   varchar(20) COLLATE NOCASE,
+  event      varchar(10) COLLATE NOCASE,
+  eventtime  datetime
+);
+CREATE INDEX log_imatdoc_h_doccode ON log_imatdoc_h (doccode);
+
+CREATE TABLE imatstbalance (
+  periodid  varchar(10) COLLATE NOCASE NOT NULL,
+  stcode    varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  matcode   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv1       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv2       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv3       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv4       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv5       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  prestock  REAL NOT NULL DEFAULT 0,           -- opening stock of the period
+  stock     REAL NOT NULL DEFAULT 0,           -- closing stock (opening + in - out)
+  PRIMARY KEY (periodid, stcode, matcode, cv1, cv2, cv3, cv4, cv5)
+);
+
+CREATE TABLE tempimatstbalance (
+  periodid  varchar(10) COLLATE NOCASE NOT NULL,
+  stcode    varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  matcode   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv1       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv2       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv3       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv4       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv5       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  stock     REAL NOT NULL DEFAULT 0
+);
+
+-- debit and credit are the period's postings to the account, kept on the balance row.
+CREATE TABLE fsubbalance (
+  periodid    varchar(10) COLLATE NOCASE NOT NULL,
+  acctcode    varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv          varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cvvalue     varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  prebalance  REAL NOT NULL DEFAULT 0,
+  debit       REAL NOT NULL DEFAULT 0,
+  credit      REAL NOT NULL DEFAULT 0,
+  balance     REAL NOT NULL DEFAULT 0,
+  PRIMARY KEY (periodid, acctcode, cv, cvvalue)
+);
+
+CREATE TABLE tempfsubbalance (
+  periodid  varchar(10) COLLATE NOCASE NOT NULL,
+  acctcode  varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv        varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cvvalue   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  balance   REAL NOT NULL DEFAULT 0
+);
