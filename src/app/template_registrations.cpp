@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
+#include "templates/type10/ttype10.h"
 
 #include <QScreen>
 
@@ -47,6 +48,19 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
       return window->Init() ? window : nullptr;
     } catch (...) {
       // A window that could not build itself goes; the error reaches the error box.
+      window->deleteLater();
+      throw;
+    }
+  });
+
+  // Header and detail: form type 10.
+  registry.registerTemplate(10, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype10(servicesOf(mainform));
+    if (!call.caption.isEmpty()) window->setWindowTitle(call.caption);
+    window->setForm(call.formid, 10, call.request);
+    try {
+      return window->Init() ? window : nullptr;
+    } catch (...) {
       window->deleteLater();
       throw;
     }
