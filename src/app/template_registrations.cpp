@@ -4,7 +4,9 @@
 #include "app/main_form.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
+#include "templates/type06/ttype06.h"
 #include "templates/type10/ttype10.h"
+#include "templates/type24/ttype24.h"
 
 #include <QScreen>
 
@@ -58,6 +60,28 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
     auto* window = new Ttype10(servicesOf(mainform));
     if (!call.caption.isEmpty()) window->setWindowTitle(call.caption);
     window->setForm(call.formid, 10, call.request);
+    try {
+      return window->Init() ? window : nullptr;
+    } catch (...) {
+      window->deleteLater();
+      throw;
+    }
+  });
+
+  // The date-range list (form type 6) and the file store (form type 24).
+  registry.registerTemplate(6, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype06(servicesOf(mainform));
+    window->setForm(call.formid, 6, call.request);
+    try {
+      return window->Init() ? window : nullptr;
+    } catch (...) {
+      window->deleteLater();
+      throw;
+    }
+  });
+  registry.registerTemplate(24, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype24(servicesOf(mainform));
+    window->setForm(call.formid, 24, call.request);
     try {
       return window->Init() ? window : nullptr;
     } catch (...) {

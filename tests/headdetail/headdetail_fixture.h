@@ -20,7 +20,9 @@
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
 #include "templates/type01/ttype01.h"
+#include "templates/type06/ttype06.h"
 #include "templates/type10/ttype10.h"
+#include "templates/type24/ttype24.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -54,13 +57,24 @@ insert into custprice values
 create table orderline (rowid varchar(6), cust varchar(20), matcode varchar(20), price money);
 insert into orderline values ('000201', 'C01', '', 0);
 
+create table exportlog (id integer primary key, username varchar(20), formid int, exportdate datetime,
+                        filename varchar(80));
+insert into exportlog (username, formid, exportdate, filename) values
+  ('张三', 30, '2024-02-10 08:00:00', 'a.xlsx'), ('李四', 30, '2024-03-01 09:00:00', 'b.xlsx'),
+  ('张三', 31, '2024-03-05 23:59:59', 'c.xlsx'), ('李四', 31, '2024-03-06 00:00:00', 'd.xlsx');
+create table nodates (code varchar(10), name varchar(20));
+insert into nodates values ('N1', '甲'), ('N2', '乙');
+create trigger sysfile_refuse before insert on sysfile when new.formid = 43
+  begin select raise(abort, 'no files for this form'); end;
+
 insert into _systablekey (tablename, keyfields) values ('custprice', 'rowid'), ('cust', 'rowid'),
   ('orderline', 'rowid');
 
 insert into gform (formid, formname, hdtable, dttable, index1) values
   (30, '客户价格表', '', 'custprice', 'matcode'), (31, '客户', 'cust', '', 'code'),
   (32, '年度价格表', '', 'custprice', 'matcode'), (33, '全部价格', '', 'custprice', 'rowid'),
-  (34, '订单行', 'orderline', '', '');
+  (34, '订单行', 'orderline', '', ''), (40, '导出记录', 'exportlog', '', 'exportdate'),
+  (41, '无日期', 'nodates', '', 'code'), (42, '合同文件', '', '', ''), (43, '不收文件', '', '', '');
 
 insert into gfield (formid, fieldid, headflag, statisid, fieldname, data_type, visible, RowNo, ColNo,
                     ControlType, GridControlType, datalink, readonly, initValue, ft, FTFormType, fK,
@@ -109,6 +123,16 @@ insert into gfield (formid, fieldid, headflag, statisid, fieldname, data_type, v
   (34, 'matcode', 0, 2, '物料', 'varchar', 0, 0, 0, 1, 3, 0, 0, null, '30', 10, 'matcode;price',
    'matcode;price', 'cust', 'custcode', 0, null, 0, 1, 80),
   (34, 'price', 0, 3, '单价', 'money', 0, 0, 0, 1, 1, 0, 0, null, null, 0, null, null, null, null,
+   0, null, 0, 1, 60),
+  (40, 'username', 0, 1, '用户', 'varchar', 0, 0, 0, 1, 1, 0, 0, null, null, 0, null, null, null, null,
+   0, null, 0, 1, 60),
+  (40, 'exportdate', 0, 2, '导出时间', 'datetime', 0, 0, 0, 1, 1, 0, 0, null, null, 0, null, null, null, null,
+   0, null, 0, 1, 120),
+  (40, 'filename', 0, 3, '文件', 'varchar', 0, 0, 0, 1, 1, 0, 0, null, null, 0, null, null, null, null,
+   0, null, 0, 1, 80),
+  (41, 'code', 0, 1, '编码', 'varchar', 0, 0, 0, 1, 1, 0, 0, null, null, 0, null, null, null, null,
+   0, null, 0, 1, 60),
+  (41, 'name', 0, 2, '名称', 'varchar', 0, 0, 0, 1, 1, 0, 0, null, null, 0, null, null, null, null,
    0, null, 0, 1, 60);
 )SQL";
 
@@ -135,6 +159,19 @@ class HeadDetailTest : public ::testing::Test {
       window->setForm(call.formid, call.formtype, call.request);
       return window->Init() ? window : nullptr;
     });
+    registry.registerTemplate(6, [this](const TemplateCall& call) -> QWidget* {
+      auto* window = new Ttype06(services);
+      frames << window;
+      window->setForm(call.formid, 6, call.request);
+      return window->Init() ? window : nullptr;
+    });
+    registry.registerTemplate(24, [this](const TemplateCall& call) -> QWidget* {
+      auto* window = new Ttype24(services);
+      window->fileFolder = files.filePath(QStringLiteral("file"));
+      frames << window;
+      window->setForm(call.formid, 24, call.request);
+      return window->Init() ? window : nullptr;
+    });
     registry.registerTemplate(10, [this](const TemplateCall& call) -> QWidget* {
       auto* window = new Ttype10(services);
       windows << window;
@@ -145,13 +182,15 @@ class HeadDetailTest : public ::testing::Test {
   ~HeadDetailTest() override {
     for (const QPointer<Ttype10>& w : windows) delete w.data();
     for (const QPointer<Ttype01>& w : others) delete w.data();
+    for (const QPointer<TemplateFrame>& w : frames) delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-  QWidget* openAny(int formid, int formtype) {
+  QWidget* openAny(int formid, int formtype, const FormRequest& request = {}) {
     TemplateCall call;
     call.formid = formid;
     call.formtype = formtype;
+    call.request = request;
     QWidget* w = registry.open(call);
     if (w != nullptr) activate(w);
     return w;
@@ -247,6 +286,8 @@ class HeadDetailTest : public ::testing::Test {
   FrameServices services;
   QList<QPointer<Ttype10>> windows;
   QList<QPointer<Ttype01>> others;
+  QList<QPointer<TemplateFrame>> frames;  // types 6 and 24
+  QTemporaryDir files;                    // the program's folder of the file store
 };
 
 }  // namespace quorin::test
