@@ -342,7 +342,7 @@ TEST_F(DemoDatabase, PickListsExistUnderBothWaysOfAskingAndHoldTheStoredValues) 
 }
 
 TEST_F(DemoDatabase, FormulasNameWatchedFieldsAndAgreeWithTheStoredValues) {
-  auto formulas = rows(QStringLiteral("select formid, fieldid, formula from gfield where calcuField=1 and "
+  auto formulas = rows(QStringLiteral("select formid, headflag, fieldid, formula from gfield where calcuField=1 and "
                                       "coalesce(formula,'')<>''"));
   ASSERT_GT(formulas->recordCount(), 0);
   for (int r = 0; r < formulas->recordCount(); ++r) {
@@ -355,10 +355,12 @@ TEST_F(DemoDatabase, FormulasNameWatchedFieldsAndAgreeWithTheStoredValues) {
     ASSERT_FALSE(formula.contains(u'|')) << "only single-value formulas are checked here";
     for (const QString& name : used) {
       // A formula runs when a field it names changes, and only watched fields report changes.
-      EXPECT_EQ(count(QStringLiteral("select count(*) from gfield where formid=%1 and headflag=0 and fieldid='%2' "
+      // (A detail formula names fields of the detail rows.)
+      EXPECT_EQ(count(QStringLiteral("select count(*) from gfield where formid=%1 and headflag=%3 and fieldid='%2' "
                                      "and (calcuField=1 or sumfield=1)")
                           .arg(formid)
-                          .arg(name)),
+                          .arg(name)
+                          .arg(text(*formulas, r, "headflag"))),
                 1)
           << s(name) << " is not a watched field of the form";
     }
