@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the shell's windows to docs/screenshots/*.png on the offscreen platform:
-# the login window, the main strip with the menu window, and a form once a template exists.
+# the login window, the main strip with the menu window, a list, and a header-and-detail form.
 # Usage: scripts/screenshots.sh BUILD_DIR
 set -euo pipefail
 

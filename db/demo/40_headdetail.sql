@@ -127,7 +127,7 @@ SELECT printf('%06d', 140000 + row_number() OVER (ORDER BY c.cltcode, m.matcode)
   JOIN (SELECT matcode, matname, model, uom, saleprice, taxrate,
                row_number() OVER (ORDER BY matcode) AS k
           FROM imatgeneral WHERE coalesce(stopflag, 0) = 0) m
-    ON (m.k + c.n) % 3 <> 0 AND m.k <= 24;
+    ON (m.k * 7 + c.n * 3) % 17 = 0;
 
 -- Spreadsheet exports of the last weeks.
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 23)

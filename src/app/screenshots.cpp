@@ -6,8 +6,10 @@
 #include "app/main_form.h"
 #include "app/menu_form.h"
 #include "app/session.h"
+#include "engine/engine_context.h"
 #include "engine/user_port.h"
 #include "platform/db/query.h"
+#include "templates/type10/ttype10.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,6 +145,28 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     ok = save(framed(form), QDir(dir).filePath(QStringLiteral("form.png"))) && ok;
   } else {
     std::printf("no form template is registered yet: form.png not written\n");
+  }
+
+  // A header-and-detail window: the price list of the first customer that has one.
+  QWidget* prices = nullptr;
+  runReportingErrors(port, [&] { prices = openFirstForm(session, QStringLiteral("客户价格表")); });
+  if (auto* w = qobject_cast<Ttype10*>(prices)) {
+    runReportingErrors(port, [&] {
+      Query first(session.mainform().context().connection());
+      first.setSql(QStringLiteral("select cltcode, cltname from custprice order by cltcode"));
+      first.open();
+      if (first.isEmpty()) return;
+      RecordSet& header = *w->client_hdtable;
+      header.edit();
+      header.fieldByName(QStringLiteral("cltname")).setValue(first.fieldByName(QStringLiteral("cltname")).asString());
+      // The link value goes in last: it reads the customer's rows.
+      header.fieldByName(QStringLiteral("cltcode")).setValue(first.fieldByName(QStringLiteral("cltcode")).asString());
+      header.post();
+    });
+    w->resize(960, 560);
+    w->show();
+    settle();
+    ok = save(framed(w), QDir(dir).filePath(QStringLiteral("headdetail.png"))) && ok;
   }
   return ok ? 0 : 1;
 }
