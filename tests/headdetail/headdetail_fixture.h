@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -277,6 +279,14 @@ class HeadDetailTest : public ::testing::Test {
   }
 
   QStringList rows(const QString& sql) { return db.rows(sql); }
+
+  // Paints the window; with QUORIN_HEADDETAIL_PNG set to a folder, keeps the picture there.
+  static void paint(QWidget* w, const QString& name) {
+    const QImage image = w->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    const QByteArray dir = qgetenv("QUORIN_HEADDETAIL_PNG");
+    if (!dir.isEmpty()) EXPECT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png")));
+  }
 
   TempDatabase db;
   RecordingUserPort port;

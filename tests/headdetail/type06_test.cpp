@@ -31,6 +31,7 @@ TEST_F(HeadDetailTest, DateRangeListShowsTheRowsOfItsDaysOnly) {
   EXPECT_EQ(listed(w, "filename"), (QStringList{"b.xlsx", "c.xlsx"}));
   EXPECT_EQ(w->Label1->text(), QStringLiteral("1 / 2"));
   EXPECT_EQ(w->dbg1->columnCount(), 3);
+  paint(w, QStringLiteral("type06"));
 
   w->datebegin->setDate(QDate(2024, 2, 10));
   EXPECT_EQ(listed(w, "filename"), (QStringList{"a.xlsx", "b.xlsx", "c.xlsx"}));

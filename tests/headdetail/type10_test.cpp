@@ -264,6 +264,46 @@ TEST_F(HeadDetailTest, LookUpWithOneMatchReturnsWithoutShowingTheWindow) {
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
 }
 
+TEST_F(HeadDetailTest, EnterInAnEmptyDetailStartsARowWithItsInitialValues) {
+  Ttype10* w = open(32);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "custcode", QStringLiteral("C02"));
+  typeHeader(w, "year", QStringLiteral("2030"));
+  ASSERT_EQ(w->client_dttable->recordCount(), 0);
+  w->dbg1->tableView()->setFocus();
+  key(w->dbg1->tableView(), Qt::Key_Return);
+  ASSERT_EQ(w->client_dttable->recordCount(), 1);
+  EXPECT_EQ(shown(w, "custcode,year,matcode"), QStringList{"C02|2030|"});
+  EXPECT_EQ(w->client_dttable->changeCount(), 1);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+}
+
+TEST_F(HeadDetailTest, CtrlDDeletesEvenWhileTheQueryPanelIsOpen) {
+  Ttype10* w = open(30);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "custcode", QStringLiteral("C01"));
+  click(w, w->BT_find);
+  ASSERT_FALSE(w->BT_Del->isEnabled());
+  w->Action1Execute(TemplateFrame::kDeleteAction);
+  EXPECT_EQ(w->client_dttable->recordCount(), 2);
+  EXPECT_EQ(w->client_dttable->changeCount(), 1);
+}
+
+TEST_F(HeadDetailTest, ALinkFillsTheHeaderAndReadsTheDetail) {
+  FormRequest link;
+  link.openedByLink = true;
+  link.linkFields = QStringList{QStringLiteral("custcode")};
+  link.linkValues = QStringList{QStringLiteral("C02")};
+  auto* w = qobject_cast<Ttype10*>(openAny(30, 10, link));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(headerLine(w, "custcode")->text(), QStringLiteral("C02"));
+  EXPECT_EQ(shown(w, "matcode"), QStringList{"A01"});
+  EXPECT_FALSE(w->BT_return->isVisible());
+  // The window goes on like any other: a new value reads the detail again.
+  typeHeader(w, "custcode", QStringLiteral("C01"));
+  EXPECT_EQ(w->client_dttable->recordCount(), 3);
+}
+
 TEST_F(HeadDetailTest, ReservedFormIdsCloseAtOnce) {
   EXPECT_EQ(open(9802), nullptr);
   settle();

@@ -57,6 +57,7 @@ TEST_F(FileStoreTest, ImportSaveOpenGivesBackTheSameBytes) {
   EXPECT_EQ(rows("select formid, filename, memo from sysfile"), QStringList{"42|合同 2024.pdf|signed"});
   EXPECT_EQ(w->LabelFile->text(), QStringLiteral("合同 2024.pdf"));
   EXPECT_FALSE(w->hasUnsavedChanges());
+  paint(w, QStringLiteral("type24"));
   w->close();
   settle();
 
