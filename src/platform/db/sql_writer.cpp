@@ -517,7 +517,6 @@ std::string Writer::writeTableFunction(const ProcedureDef& def, const Node& args
     for (size_t k = 0; k < values.size(); ++k) out += (k ? ", " : "") + values[k];
     out += bodyWith ? ")," : ")";
     i = bodyWith ? (recursive ? 2 : 1) : 0;
-    if (bodyWith && i < count) out += ' ';
   }
   for (const size_t first = i; i < count; ++i) {
     const Token& t = tokens[i];

@@ -58,6 +58,11 @@ class FakeCatalog : public ProcedureLookup {
     twice.params = {param("@x", "int", 1)};
     twice.body = QStringLiteral("select @x as a, @x + 0 as b");
     defs_.emplace(QStringLiteral("fn_twice"), twice);
+    ProcedureDef with = twice;  // a body with a common table expression of its own
+    with.name = QStringLiteral("fn_with");
+    with.body = QStringLiteral("with recursive t(v) as (select @x union all select v + 1 from t where v < @x + 2) "
+                               "select v from t");
+    defs_.emplace(QStringLiteral("fn_with"), with);
     ProcedureDef proc;
     proc.name = QStringLiteral("sp_x");
     defs_.emplace(QStringLiteral("sp_x"), proc);
@@ -456,7 +461,8 @@ TEST_F(SqlTranslatorTest, FunctionArgumentsAreWrittenOnce) {
   const size_t perLevel = size(2) - size(1);
   EXPECT_LT(size(24) - size(23), perLevel + 20);  // doubling would make it 2^22 times as much
   EXPECT_EQ(firstRow(translateSql(nested(3).c_str(), &catalog_).sql), "1");
-  expectRows({{"select count(*), min(qty) from fn_items('2009-01-31', 3)", "1|10"}});
+  expectRows({{"select count(*), min(qty) from fn_items('2009-01-31', 3)", "1|10"},
+              {"select count(*), min(v), max(v) from fn_with(5)", "3|5|7"}});
 }
 
 // Numbers and dates beyond what the functions can hold give an error or NULL, never a
