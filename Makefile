@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= 2
 DB    ?= $(BUILD)/bin/db/data2000.db
 
-.PHONY: all setup build run test bench screenshots clean
+.PHONY: all setup build run test bench screenshots clean fuzz
 
 all: build
 
@@ -30,6 +30,26 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# Runs every fuzz target for FUZZ_SECONDS (default 60) in a clang build of its own, with
+# AddressSanitizer and UndefinedBehaviorSanitizer. New inputs go to $(FUZZ_BUILD)/corpus/<target>
+# (the saved corpus in tests/fuzz/corpus is read, not changed); an input that crashes a target
+# is written to $(FUZZ_BUILD)/crashes/<target>/: save it under tests/fuzz/regressions/<target>/.
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD   ?= build-fuzz
+fuzz: setup
+	@command -v clang++ >/dev/null || { echo "fuzz: clang++ is not installed (scripts/setup.sh installs it)"; exit 1; }
+	@if [ ! -f $(FUZZ_BUILD)/Makefile ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_FUZZ=ON; fi
+	@targets=$$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$$//'); \
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $$targets || exit 1; \
+	status=0; for t in $$targets; do \
+	  name=$${t#fuzz_}; mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/crashes/$$name; \
+	  echo "== $$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/bin/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/crashes/$$name/ \
+	    $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$$name || status=1; \
+	done; exit $$status
 
 screenshots: build
 	QT_QPA_PLATFORM=offscreen bash scripts/screenshots.sh $(BUILD)

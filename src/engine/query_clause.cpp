@@ -19,6 +19,24 @@ bool isTextType(const QString& dataType) {
   return textTypes.contains(dataType.trimmed(), Qt::CaseInsensitive);
 }
 
+// The value as a LIKE pattern matching texts that start with it: its own "%" and "_" (and
+// the escape character) are escaped, so they match themselves. Without any of them the
+// pattern needs no escape clause.
+QString prefixPattern(const QString& value) {
+  QString out;
+  out.reserve(value.size() + 2);
+  bool escaped = false;
+  for (QChar ch : value) {
+    if (ch == u'%' || ch == u'_' || ch == u'\\') {
+      out += u'\\';
+      escaped = true;
+    }
+    out += ch;
+  }
+  const QString pattern = sqlText(out + u'%');
+  return escaped ? pattern + QStringLiteral(" escape '\\'") : pattern;
+}
+
 QString conditionText(const QueryCondition& c) {
   return c.fieldname + c.conflag + c.fieldvalue;
 }
@@ -41,11 +59,13 @@ QueryClause translateConditions(const std::vector<QueryCondition>& conditions) {
       sql += c.fieldid + QStringLiteral(" is null ");
     } else {
       const QStringList values = StrSplit2(c.fieldvalue);
+      const bool numeric = isNumericDataType(c.dataType);
       for (qsizetype k = 0; k < values.size(); ++k) {
         sql += k == 0 ? QStringLiteral(" ( ") : QStringLiteral(" or ( ");
         if (isMatch) {
-          sql += c.fieldid + QStringLiteral(" like '") + doubledQuotes(values[k]) +
-                 QStringLiteral("%' )");
+          sql += c.fieldid + QStringLiteral(" like ") + prefixPattern(values[k]) + QStringLiteral(" )");
+        } else if (!numeric) {
+          sql += c.fieldid + c.conflag + sqlText(values[k]) + QStringLiteral(" ) ");
         } else {
           if (!isSqlNumber(values[k])) {
             out.refusal = QStringLiteral("查询条件的值必须是数字：") + conditionText(c);
@@ -71,6 +91,7 @@ std::vector<QueryCondition> readConditions(RecordSet& conditions) {
   const int name = conditions.fieldIndex(QStringLiteral("fieldname"));
   const int op = conditions.fieldIndex(QStringLiteral("conflag"));
   const int value = conditions.fieldIndex(QStringLiteral("fieldvalue"));
+  const int type = conditions.fieldIndex(QStringLiteral("data_type"));
   auto text = [&](int row, int col) { return col < 0 ? QString() : conditions.text(row, col); };
   for (int row = 0, n = conditions.recordCount(); row < n; ++row) {
     QueryCondition c;
@@ -80,6 +101,7 @@ std::vector<QueryCondition> readConditions(RecordSet& conditions) {
     c.fieldname = text(row, name);
     c.conflag = text(row, op);
     c.fieldvalue = text(row, value);
+    c.dataType = text(row, type);
     out.push_back(std::move(c));
   }
   return out;
@@ -105,6 +127,20 @@ QStringList operatorsForDataType(const QString& dataType) {
 
 QString defaultOperatorForDataType(const QString& dataType) {
   return isTextType(dataType) ? kMatch : QStringLiteral("=");
+}
+
+bool isNumericDataType(const QString& dataType) {
+  static const QStringList numericTypes{
+      QStringLiteral("int"),      QStringLiteral("integer"),    QStringLiteral("smallint"),
+      QStringLiteral("tinyint"),  QStringLiteral("bigint"),     QStringLiteral("bit"),
+      QStringLiteral("money"),    QStringLiteral("smallmoney"), QStringLiteral("float"),
+      QStringLiteral("real"),     QStringLiteral("double"),     QStringLiteral("decimal"),
+      QStringLiteral("numeric"),  QStringLiteral("number"),     QStringLiteral("currency"),
+      QStringLiteral("single"),   QStringLiteral("long"),       QStringLiteral("byte"),
+      QStringLiteral("counter")};
+  // "decimal(18,2)" is a decimal.
+  const QString base = dataType.section(u'(', 0, 0).trimmed();
+  return numericTypes.contains(base, Qt::CaseInsensitive);
 }
 
 }  // namespace quorin

@@ -4,12 +4,14 @@
 // " or ( " (anything else), may be negated, and tests one field:
 //   "为空"  field is null
 //   "匹配"  a prefix match per value: field like 'value%'
-//   = < > >= <=  field, operator, value per value, written bare
+//   = < > >= <=  field, operator, value per value: bare for numeric fields, quoted for the
+//                rest (texts, dates), so a code such as 0101001 keeps its leading zero
 // The value is split into several values at blanks, commas and semicolons; they are alternatives.
 //
-// Values are typed by users: a value matched with "匹配" has its quotes doubled; a value
-// written bare must be a number, and an operator must be one of the list, otherwise the
-// whole query is refused with a message and nothing runs.
+// Values are typed by users: a quoted value has its quotes doubled, and a "%" or "_" in a
+// matched value matches itself (escaped in the pattern); a value written bare must be a
+// number, and an operator must be one of the list, otherwise the whole query is refused with
+// a message and nothing runs.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,6 +30,7 @@ struct QueryCondition {
   QString fieldname;
   QString conflag;
   QString fieldvalue;
+  QString dataType;  // data_type, as gfield gives it: "varchar", "int", "datetime", ...
 };
 
 // The clause for the conditions, or the message that refuses them.
@@ -50,5 +53,8 @@ bool queryclick(Query& header, RecordSet& conditions, const QString& baseSql, Us
 QStringList operatorsForDataType(const QString& dataType);
 // The operator a newly chosen field starts with: "匹配" for texts and dates, else "=".
 QString defaultOperatorForDataType(const QString& dataType);
+// True for the numeric data types (int, money, float, decimal, ...), whose values are
+// compared as numbers; values of every other type are compared as quoted texts.
+bool isNumericDataType(const QString& dataType);
 
 }  // namespace quorin

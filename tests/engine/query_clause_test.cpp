@@ -2,13 +2,15 @@
 #include "engine/query_clause.h"
 #include "engine_test_support.h"
 
+#include <cstring>
+
 namespace quorin::test {
 namespace {
 
 QueryCondition cond(const char* join, bool negate, const char* field, const char* op,
-                    const char* value, const char* name = "字段") {
+                    const char* value, const char* name = "字段", const char* type = "int") {
   return {QString::fromUtf8(join), negate, QString::fromUtf8(field), QString::fromUtf8(name),
-          QString::fromUtf8(op), QString::fromUtf8(value)};
+          QString::fromUtf8(op), QString::fromUtf8(value), QString::fromUtf8(type)};
 }
 
 TEST(QueryClauseTest, ClauseTextBlankForBlank) {
@@ -32,12 +34,22 @@ TEST(QueryClauseTest, ClauseTextBlankForBlank) {
       {{cond("与", false, "qty", "<", "")}, "select * from T where 1=1  and (  )"},
       {{cond("与", false, "name", "匹配", "O'Brien")},
        "select * from T where 1=1  and (  ( name like 'O''Brien%' ) )"},
+      // Texts and dates compare as quoted texts, whatever their values look like.
+      {{cond("与", false, "matcode", "=", "0101001 it's", "物料编码", "varchar")},
+       "select * from T where 1=1  and (  ( matcode='0101001' )  or ( matcode='it''s' )  )"},
+      {{cond("与", false, "docdate", ">=", "2009-01-05", "日期", "datetime")},
+       "select * from T where 1=1  and (  ( docdate>='2009-01-05' )  )"},
+      {{cond("与", false, "price", "<", "2.5", "价格", "decimal(18,2)")},
+       "select * from T where 1=1  and (  ( price<2.5 )  )"},
+      // A typed "%" or "_" matches itself.
+      {{cond("与", false, "name", "匹配", "10%_a\\b")},
+       "select * from T where 1=1  and (  ( name like '10\\%\\_a\\\\b%' escape '\\' ) )"},
       {{}, "select * from T where 1=1 "},
   };
   for (const auto& c : cases) {
     const QueryClause clause = translateConditions(c.conditions);
     EXPECT_TRUE(clause.ok()) << clause.refusal.toStdString();
-    EXPECT_EQ(base + clause.text, QString::fromUtf8(c.statement));
+    EXPECT_EQ((base + clause.text).toStdString(), c.statement);
   }
 }
 
@@ -95,6 +107,7 @@ class QueryclickTest : public EngineTest {
 
   void add(const char* join, int negate, const char* field, const char* op, const char* value) {
     conditions->append();
+    conditions->fieldByName("data_type").setValue(QString::fromUtf8(strcmp(field, "qty") ? "varchar" : "int"));
     conditions->fieldByName("joinflag").setValue(QString::fromUtf8(join));
     conditions->fieldByName("notflag").setValue(negate);
     conditions->fieldByName("fieldid").setValue(QString::fromUtf8(field));
@@ -140,6 +153,31 @@ TEST_F(QueryclickTest, RefusedConditionsRunNothing) {
   EXPECT_EQ(header->sql(), base);
   EXPECT_TRUE(header->active());
   EXPECT_EQ(header->recordCount(), 4);
+}
+
+// Codes with leading zeros are texts: "=" finds them as typed; "%" and "_" match themselves.
+TEST_F(QueryclickTest, TextComparisonsAndMatchesTakeTheValueAsTyped) {
+  sql(QStringLiteral("insert into goods values ('0101001', 2, null), ('101001', 3, null),"
+                     " ('5%off', 4, null), ('5off', 6, null), ('a_b', 8, null), ('axb', 8, null);"));
+  const struct {
+    const char* field;
+    const char* op;
+    const char* value;
+    QStringList found;
+  } cases[] = {
+      {"name", "=", "0101001", {"0101001"}},
+      {"name", ">=", "x", {"x'y"}},
+      {"name", "匹配", "5%", {"5%off"}},
+      {"name", "匹配", "a_", {"a_b"}},
+      {"qty", "=", "2", {"0101001"}},
+  };
+  for (const auto& c : cases) {
+    conditions->close();
+    conditions->open();
+    add("与", 0, c.field, c.op, c.value);
+    EXPECT_TRUE(queryclick(*header, *conditions, base, port));
+    EXPECT_EQ(names(), c.found) << header->sql().toStdString();
+  }
 }
 
 TEST_F(QueryclickTest, FirstConditionJoinedWithOrSelectsEveryRow) {

@@ -214,8 +214,10 @@ TEST_F(Type01Test, SaveReReadsTheListWhenTheFormAsksForIt) {
   ASSERT_NE(rereading, nullptr);
   // Another user adds a material meanwhile.
   db.conn().execute(QStringLiteral("insert into mat (rowid, code, name) values ('000009', 'E01', '角钢')"));
+  // Each window changes a row of its own: a second change of the same column of the same row
+  // would be refused as changed by someone else.
   for (Ttype01* w : {plainList, rereading}) {
-    focusCell(w, 0, "name");
+    focusCell(w, w == plainList ? 0 : 1, "name");
     type(w, "y");
     key(w, Qt::Key_Return);
     click(w, w->BT_save);

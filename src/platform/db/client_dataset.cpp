@@ -46,7 +46,10 @@ class ClientDataset::Writer {
   Writer(ClientDataset& ds) : ds_(ds), db_(ds.connection().handle()) {
     for (int i = 0; i < ds.fieldCount(); ++i) {
       const FieldDef& f = ds.fieldDef(i);
-      if (f.flags.inWhere || f.flags.inKey) where_.push_back(i);
+      const bool key = f.flags.inWhere || f.flags.inKey;
+      if (key) where_.push_back(i);
+      // Blobs read back as text would never compare equal to what is stored.
+      guardable_.push_back(!key && f.type != FieldType::Blob);
       // A hidden key is still written: hiding only keeps it out of views.
       if (f.flags.inUpdate && writable(f)) written_.push_back(i);
     }
@@ -85,33 +88,41 @@ class ClientDataset::Writer {
     return st;
   }
 
-  // Appends the key part of a shape and the cells to bind for it.
-  void whereShape(const Cell* original, std::string& shape, std::vector<const Cell*>& binds) const {
-    for (int col : where_) {
+  // Appends the part of a shape for these located columns and the cells to bind for them.
+  static void whereShape(const std::vector<int>& cols, const Cell* original, std::string& shape,
+                         std::vector<const Cell*>& binds) {
+    for (int col : cols) {
       const Cell& c = original[col];
       shape += c.isNull() ? 'n' : 'v';
       if (!c.isNull()) binds.push_back(&c);
     }
   }
 
-  QString whereClause(const Cell* original) const {
-    QStringList parts;
-    for (int col : where_) {
+  void whereParts(const std::vector<int>& cols, const Cell* original, QStringList& parts) const {
+    for (int col : cols) {
       QString name = quoteName(ds_.fieldDef(col).name);
       parts << (original[col].isNull() ? name + QStringLiteral(" is null") : name + QStringLiteral("=?"));
     }
+  }
+
+  QString whereClause(const Cell* original) const {
+    QStringList parts;
+    whereParts(where_, original, parts);
     return parts.join(QStringLiteral(" and "));
   }
 
   bool run(sqlite3_stmt* st, bool mustTouchRow, QString& reason) {
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       reason = QString::fromUtf8(sqlite3_errmsg(db_));
       sqlite3_reset(st);
       return false;
     }
-    // Rows written through a view's INSTEAD OF trigger are not counted by SQLite.
-    if (mustTouchRow && !ds_.updateIsView_ && sqlite3_changes(db_) == 0) {
+    // sqlite3_changes() does not count rows written through a view's INSTEAD OF trigger;
+    // the total does, and a view row that matched nothing fired no trigger.
+    const bool touched = ds_.updateIsView_ ? sqlite3_total_changes64(db_) > before : sqlite3_changes(db_) > 0;
+    if (mustTouchRow && !touched) {
       reason = QStringLiteral("记录已被其他用户修改或删除");
       return false;
     }
@@ -144,12 +155,21 @@ class ClientDataset::Writer {
       shape += ',';
     }
     if (changed_.empty()) return true;  // edited back to what was read: nothing to write
+    // The changed columns must still hold what this copy read: a row someone else changed in
+    // the same column matches nothing and is refused, changes to other columns merge.
+    guarded_.clear();
+    for (int col : changed_)
+      if (guardable_[size_t(col)]) guarded_.push_back(col);
     shape += '|';
-    whereShape(original, shape, binds_);
+    whereShape(where_, original, shape, binds_);
+    shape += '|';
+    whereShape(guarded_, original, shape, binds_);
     sqlite3_stmt* st = statement(shape, [this, original] {
-      QStringList sets;
+      QStringList sets, where;
       for (int col : changed_) sets << quoteName(ds_.fieldDef(col).name) + QStringLiteral("=?");
-      return QStringLiteral("update %1 set %2 where %3").arg(table_, sets.join(u','), whereClause(original));
+      whereParts(where_, original, where);
+      whereParts(guarded_, original, where);
+      return QStringLiteral("update %1 set %2 where %3").arg(table_, sets.join(u','), where.join(QStringLiteral(" and ")));
     });
     for (size_t i = 0; i < binds_.size(); ++i) bindCell(st, int(i) + 1, *binds_[i]);
     return run(st, true, reason);
@@ -158,7 +178,7 @@ class ClientDataset::Writer {
   bool remove(const Cell* original, QString& reason) {
     std::string shape = "d";
     binds_.clear();
-    whereShape(original, shape, binds_);
+    whereShape(where_, original, shape, binds_);
     sqlite3_stmt* st = statement(shape, [this, original] {
       return QStringLiteral("delete from %1 where %2").arg(table_, whereClause(original));
     });
@@ -172,6 +192,8 @@ class ClientDataset::Writer {
   std::vector<int> where_;
   std::vector<int> written_;
   std::vector<int> changed_;
+  std::vector<int> guarded_;      // changed columns whose original locates the row too
+  std::vector<bool> guardable_;   // by column: not a key, not a blob
   std::vector<const Cell*> binds_;
   std::unordered_map<std::string, Statement> cache_;
 };

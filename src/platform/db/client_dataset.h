@@ -1,6 +1,9 @@
 #pragma once
 // An in-memory copy of a statement's rows with a change log, written back through the
-// provider part: every logged insert, update and delete is located by the key fields only.
+// provider part: every logged insert, update and delete is located by the key fields; an
+// update also by the values its changed columns had when read (null as "is null"), so a row
+// someone else changed in the same column since is refused ("记录已被其他用户修改或删除")
+// instead of overwritten, while changes to other columns merge.
 // A change the database refuses stays in the log and is returned with the database's reason.
 #include "platform/db/query.h"
 

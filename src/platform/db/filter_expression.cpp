@@ -258,9 +258,21 @@ class Compiler {
   int parseOr() { return parseChain(Tok::Or, Node::Or, &Compiler::parseAnd); }
   int parseAnd() { return parseChain(Tok::And, Node::And, &Compiler::parseNot); }
 
+  // Parentheses and "not" nest by recursion: deeper than any filter a person or the program
+  // writes is refused before it could exhaust the stack.
+  static constexpr int kMaxDepth = 200;
+  struct Nesting {
+    Compiler& c;
+    explicit Nesting(Compiler& compiler) : c(compiler) {
+      if (++c.depth_ > kMaxDepth) c.syntaxError(c.peek().pos, QStringLiteral("括号或 not 嵌套太深"));
+    }
+    ~Nesting() { --c.depth_; }
+  };
+
   int parseNot() {
     if (peek().kind != Tok::Not) return parsePrimary();
     take();
+    Nesting nesting(*this);
     const int inner = parseNot();
     Node& in = nodes_[size_t(inner)];
     if (in.kind == Node::True || in.kind == Node::False) return constant(in.kind == Node::False);
@@ -273,6 +285,7 @@ class Compiler {
   int parsePrimary() {
     if (peek().kind == Tok::LParen) {
       take();
+      Nesting nesting(*this);
       const int inner = parseOr();
       if (peek().kind != Tok::RParen) syntaxError(peek().pos, QStringLiteral("缺少右括号 ')'"));
       take();
@@ -500,6 +513,7 @@ class Compiler {
   CompiledFilter& out_;
   std::vector<Token> tokens_;
   size_t next_ = 0;
+  int depth_ = 0;
   std::vector<Node> nodes_;
 };
 

@@ -161,21 +161,38 @@ void dateadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (!partArg(ctx, argv[0], "dateadd", part)) return;
   if (!valueNumber(argv[1], n)) return resultError(ctx, "dateadd: 数量不是数字: '" + valueText(argv[1]) + "'");
   if (!dateArg(ctx, argv[2], "dateadd", d)) return;
-  const int64_t k = n.isInt ? n.i : int64_t(std::trunc(n.d));
+  int64_t k = n.i;
+  if (!n.isInt && !wholeNumber(n.d, Rounding::TowardZero, k)) return resultError(ctx, "dateadd: 日期超出范围");
+  // A step of more than ten thousand years leaves years 1 to 9999 whatever the date; refusing
+  // it first keeps the arithmetic below within 64 bits.
+  constexpr int64_t kMonths = 10000 * 12;
+  constexpr int64_t kSeconds = 10000LL * 366 * 86400;
+  auto steps = [k](int64_t unit, int64_t limit, int64_t& out) {
+    if (k < -(limit / unit) || k > limit / unit) return false;
+    out = k * unit;
+    return true;
+  };
+  int64_t by = 0;
+  bool inRange = true;
   DateTimeParts r = d;
   switch (part) {
-    case Part::Year: r = addMonths(d, k * 12); break;
-    case Part::Quarter: r = addMonths(d, k * 3); break;
-    case Part::Month: r = addMonths(d, k); break;
+    case Part::Year: inRange = steps(12, kMonths, by); break;
+    case Part::Quarter: inRange = steps(3, kMonths, by); break;
+    case Part::Month: inRange = steps(1, kMonths, by); break;
     case Part::DayOfYear:
     case Part::Day:
     case Part::Weekday:
-    case Part::JetWeeks: r = fromEpochSeconds(toEpochSeconds(d) + k * 86400); break;
-    case Part::Week: r = fromEpochSeconds(toEpochSeconds(d) + k * 7 * 86400); break;
-    case Part::Hour: r = fromEpochSeconds(toEpochSeconds(d) + k * 3600); break;
-    case Part::Minute: r = fromEpochSeconds(toEpochSeconds(d) + k * 60); break;
-    case Part::Second: r = fromEpochSeconds(toEpochSeconds(d) + k); break;
+    case Part::JetWeeks: inRange = steps(86400, kSeconds, by); break;
+    case Part::Week: inRange = steps(7 * 86400, kSeconds, by); break;
+    case Part::Hour: inRange = steps(3600, kSeconds, by); break;
+    case Part::Minute: inRange = steps(60, kSeconds, by); break;
+    case Part::Second: inRange = steps(1, kSeconds, by); break;
   }
+  if (!inRange) return resultError(ctx, "dateadd: 日期超出范围");
+  if (part == Part::Year || part == Part::Quarter || part == Part::Month)
+    r = addMonths(d, by);
+  else
+    r = fromEpochSeconds(toEpochSeconds(d) + by);
   if (!isValidDate(r.year, r.month, r.day)) return resultError(ctx, "dateadd: 日期超出范围");
   resultText(ctx, formatDateTime(r));
 }
@@ -198,6 +215,9 @@ void dateserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Number y, m, d;
   if (!valueNumber(argv[0], y) || !valueNumber(argv[1], m) || !valueNumber(argv[2], d))
     return resultError(ctx, "dateserial: 参数不是数字");
+  // Beyond these no roll-over comes back to years 1 to 9999.
+  const auto near = [](const Number& x, double limit) { return std::fabs(x.asDouble()) <= limit; };
+  if (!near(y, 1e5) || !near(m, 1.2e6) || !near(d, 4e6)) return resultError(ctx, "dateserial: 日期超出范围");
   DateTimeParts start = addMonths(DateTimeParts{int(y.asDouble()), 1, 1}, int64_t(m.asDouble()) - 1);
   if (!isValidDate(start.year, start.month, 1)) return resultError(ctx, "dateserial: 日期超出范围");
   DateTimeParts r = fromEpochSeconds(toEpochSeconds(start) + (int64_t(d.asDouble()) - 1) * 86400);

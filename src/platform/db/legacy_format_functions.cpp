@@ -2,6 +2,7 @@
 // the translator) and str, Jet's format.
 #include "platform/db/legacy_function_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,12 +133,15 @@ void qconvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (base == "int" || base == "integer" || base == "bigint" || base == "smallint" || base == "tinyint" ||
       base == "bit") {
     if (!valueNumber(v, n)) return resultError(ctx, "convert: 不能转换成整数: '" + valueText(v) + "'");
-    int64_t i = n.isInt ? n.i : int64_t(std::trunc(n.d));
+    int64_t i = n.i;
+    if (!n.isInt && !wholeNumber(n.d, Rounding::TowardZero, i))
+      return resultError(ctx, "convert: 超出整数范围: '" + valueText(v) + "'");
     return sqlite3_result_int64(ctx, base == "bit" ? (i != 0) : i);
   }
   if (base == "decimal" || base == "numeric" || base == "money" || base == "smallmoney") {
     if (!valueNumber(v, n)) return resultError(ctx, "convert: 不能转换成数字: '" + valueText(v) + "'");
-    int places = int(scale >= 0 ? scale : (base == "money" || base == "smallmoney") ? 4 : 0);
+    // No decimal type holds more than 38 places.
+    int places = int(scale >= 0 ? std::min<int64_t>(scale, 38) : (base == "money" || base == "smallmoney") ? 4 : 0);
     if (n.isInt) return sqlite3_result_int64(ctx, n.i);
     std::string text = fixedDecimal(n.d, places);
     if (n.d < 0 && !isZeroText(text)) text.insert(text.begin(), '-');

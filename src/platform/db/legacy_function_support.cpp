@@ -113,6 +113,17 @@ bool valueDate(sqlite3_value* v, DateTimeParts& out) {
   return parseDateTime(valueView(v), out);
 }
 
+bool wholeNumber(double d, Rounding rounding, int64_t& out) {
+  if (!std::isfinite(d)) return false;
+  const double r = rounding == Rounding::HalfAway ? std::round(d)
+                   : rounding == Rounding::HalfEven ? std::nearbyint(d)
+                                                    : std::trunc(d);
+  // 2^63 is exact as a double; every double below it converts without overflow.
+  if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) return false;
+  out = static_cast<int64_t>(r);
+  return true;
+}
+
 void resultNumber(sqlite3_context* ctx, const Number& n) {
   if (n.isInt)
     sqlite3_result_int64(ctx, n.i);

@@ -39,6 +39,11 @@ void resultError(sqlite3_context* ctx, const std::string& message);
 void addPureFunction(sqlite3* db, const char* name, int args,
                      void (*fn)(sqlite3_context*, int, sqlite3_value**));
 
+// d rounded to a whole number as a 64-bit integer; false when d is not finite or the whole
+// number does not fit, so a caller gives NULL or an error instead of a wrapped value.
+enum class Rounding { HalfAway, HalfEven, TowardZero };
+bool wholeNumber(double d, Rounding rounding, int64_t& out);
+
 // |v| rounded half away from zero to `decimals` places, as decimal text ("2.35").
 std::string fixedDecimal(double v, int decimals);
 

@@ -35,8 +35,21 @@ Number add(const Number& a, const Number& b, bool subtract) {
   return r;
 }
 
-std::string shiftDate(const DateTimeParts& date, double days) {
-  return formatDateTime(fromEpochSeconds(toEpochSeconds(date) + int64_t(std::llround(days * 86400.0))));
+// The date moved by a number of days; false when the result is no date of years 1 to 9999.
+bool shiftDate(const DateTimeParts& date, double days, std::string& out) {
+  // Ten thousand years are fewer than four million days: anything beyond is out of range, and
+  // checking first keeps the arithmetic below within 64 bits.
+  if (!std::isfinite(days) || std::fabs(days) > 4e6) return false;
+  const DateTimeParts r = fromEpochSeconds(toEpochSeconds(date) + int64_t(std::llround(days * 86400.0)));
+  if (!isValidDate(r.year, r.month, r.day)) return false;
+  out = formatDateTime(r);
+  return true;
+}
+
+void resultShiftedDate(sqlite3_context* ctx, const DateTimeParts& date, double days) {
+  std::string text;
+  if (!shiftDate(date, days, text)) return resultError(ctx, "日期超出范围");
+  resultText(ctx, text);
 }
 
 std::string quoted(sqlite3_value* v) { return "'" + valueText(v) + "'"; }
@@ -81,7 +94,7 @@ void qplus(sqlite3_context* ctx, int, sqlite3_value** argv) {
   bool isDate = false;
   if (!mixedOperand(text, fromText, date, isDate))
     return resultError(ctx, "类型不匹配: " + quoted(a) + " + " + quoted(b));
-  if (isDate) return resultText(ctx, shiftDate(date, number.asDouble()));
+  if (isDate) return resultShiftedDate(ctx, date, number.asDouble());
   resultNumber(ctx, add(fromText, number, false));
 }
 
@@ -96,7 +109,7 @@ void qminus(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const bool bOk = isNumberType(b) ? valueNumber(b, y) : mixedOperand(b, y, db, bDate);
   if (aOk && bOk) {
     if (!aDate && !bDate) return resultNumber(ctx, add(x, y, true));
-    if (aDate && !bDate) return resultText(ctx, shiftDate(da, -y.asDouble()));
+    if (aDate && !bDate) return resultShiftedDate(ctx, da, -y.asDouble());
     if (aDate && bDate) {  // days between two dates, as Jet gives them
       double days = double(toEpochSeconds(da) - toEpochSeconds(db)) / 86400.0;
       Number r;
@@ -159,7 +172,12 @@ bool integerArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, int64_t&
     resultError(ctx, std::string(fn) + ": 参数不是数字: " + quoted(v));
     return false;
   }
-  out = n.isInt ? n.i : int64_t(std::llround(n.d));
+  if (n.isInt) {
+    out = n.i;
+  } else if (!wholeNumber(n.d, Rounding::HalfAway, out)) {
+    resultError(ctx, std::string(fn) + ": 参数超出范围: " + quoted(v));
+    return false;
+  }
   return true;
 }
 
@@ -271,9 +289,14 @@ void replicate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   int64_t n;
   if (!integerArg(ctx, argv[1], "replicate", n)) return;
   const std::string s = valueText(argv[0]);
-  if (n < 0 || s.size() * size_t(n) > 10000000) return sqlite3_result_null(ctx);
+  // The size is checked by division: a product could overflow and pass the check.
+  constexpr size_t kMaxBytes = 10000000;
+  if (n < 0 || (!s.empty() && uint64_t(n) > kMaxBytes / s.size())) return sqlite3_result_null(ctx);
   std::string out;
-  for (int64_t i = 0; i < n; ++i) out += s;
+  if (!s.empty()) {
+    out.reserve(s.size() * size_t(n));
+    for (int64_t i = 0; i < n; ++i) out += s;
+  }
   resultText(ctx, out);
 }
 
@@ -300,7 +323,9 @@ void cint(sqlite3_context* ctx, int, sqlite3_value** argv) {
   Number n;
   if (!numberArg(ctx, argv[0], "cint", n)) return;
   if (n.isInt) return sqlite3_result_int64(ctx, n.i);
-  sqlite3_result_int64(ctx, int64_t(std::nearbyint(n.d)));
+  int64_t whole;
+  if (!wholeNumber(n.d, Rounding::HalfEven, whole)) return resultError(ctx, "cint: 溢出: " + quoted(argv[0]));
+  sqlite3_result_int64(ctx, whole);
 }
 
 void cdbl(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -60,13 +60,86 @@ bool aliasFollows(const Node* next) {
 }
 
 bool isCall(const Node* n, const Node* end) {
-  return n < end && (n->isKind(TokenKind::Word) || n->isKind(TokenKind::Name)) && n + 1 < end &&
+  return n && n < end && (n->isKind(TokenKind::Word) || n->isKind(TokenKind::Name)) && n + 1 < end &&
          n[1].kind == Node::Group;
+}
+
+// Words after which a SELECT's result columns are over.
+bool endsSelectList(const Node& n) {
+  static constexpr std::string_view words[] = {"from", "into", "where", "group", "order", "having",
+                                               "union", "except", "intersect", "limit", "window"};
+  return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return n.isWord(w); });
+}
+
+// The last token of a node: a group ends with its ")", a CASE with its END.
+const Token* lastToken(const Node& n) {
+  if (n.kind == Node::Leaf) return n.tok;
+  return (n.kids.empty() ? n.tok : lastToken(n.kids.back())) + 1;
+}
+
+// The text of a range exactly as written in the statement (tokens lie in one buffer).
+std::string_view sourceText(NodeRange r) {
+  const char* from = r[0].tok->raw.data();
+  const Token* last = lastToken(r[r.size() - 1]);
+  return std::string_view(from, size_t(last->raw.data() + last->raw.size() - from));
+}
+
+// A result column that names itself: "expr as x", "expr x", "*", "t.*".
+bool namesItself(NodeRange r) {
+  const Node& last = r[r.size() - 1];
+  if (last.isSymbol("*")) return true;
+  if (r.size() < 2) return false;
+  const Node& before = r[r.size() - 2];
+  if (before.isWord("as")) return true;
+  const bool aliasLike = last.isKind(TokenKind::Name) || last.isKind(TokenKind::String) ||
+                         (last.isKind(TokenKind::Word) && !isClauseKeyword(*last.tok));
+  const bool valueBefore = before.kind != Node::Leaf ||
+                           (before.tok->kind != TokenKind::Symbol && !isClauseKeyword(*before.tok));
+  return aliasLike && valueBefore;
+}
+
+// A column, possibly qualified or in parentheses: SQLite names it by the column itself.
+bool isColumnReference(NodeRange r) {
+  if (r.size() == 1 && r[0].kind == Node::Group && !r[0].kids.empty()) return isColumnReference(rangeOf(r[0].kids));
+  if (r.size() % 2 == 0) return false;
+  for (size_t i = 0; i < r.size(); ++i) {
+    const Node& n = r[i];
+    if (i % 2) {
+      if (!n.isSymbol(".")) return false;
+    } else if (!n.isKind(TokenKind::Name) &&
+               !(n.isKind(TokenKind::Word) && !isClauseKeyword(*n.tok) && !n.isWord("now") &&
+                 !n.isWord("current_timestamp"))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 bool isClauseKeyword(const Token& t) { return (wordClass(t) & kClauseKeyword) != 0; }
+
+// Each result column is written on its own. One the statement does not name keeps the name
+// SQLite gives its text as written: where the writing changed that text (a legacy function
+// renamed, COLLATE NOCASE after a text function), the text as written becomes its alias.
+const Node* Writer::writeSelectList(const Node* n, const Node* end, OperatorChain& chain) {
+  const Node* stop = n;
+  while (stop < end && !endsSelectList(*stop)) ++stop;
+  const std::vector<NodeRange> columns = splitAtCommas({n, stop});
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const NodeRange c = columns[i];
+    if (i) chain.boundary(",", c.begin[-1].spaceBefore());
+    if (c.empty()) continue;
+    std::string text;
+    const bool numeric = writeLevel(c, text);
+    if (!namesItself(c) && !isColumnReference(c)) {
+      const std::string_view source = sourceText(c);
+      if (text != source) text += " AS " + quoteName(source);
+    }
+    chain.value(text, c[0].spaceBefore(), numeric);
+  }
+  return stop;
+}
 
 std::string Writer::write(NodeRange r) {
   std::string out;
@@ -225,6 +298,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
             throw DbError(QStringLiteral("不支持 TOP … WITH TIES"));
           }
         }
+        n = writeSelectList(n, r.end, chain);
         continue;
       }
       if (t.is("from") || t.is("join")) {
@@ -409,7 +483,10 @@ std::string Writer::writeCallText(std::string_view name, const Node& args, bool&
   return std::string(name) + writeGroup(args, ignored);
 }
 
-// The function's body as a parenthesised subquery, each "@param" replaced by its argument.
+// The function's body as a parenthesised subquery. The arguments are written once, as the
+// one row of a common table expression, and each "@param" of the body reads its column: a
+// body naming a parameter twice does not copy the argument twice (nor, for a call nested in
+// its own argument, twice per level).
 std::string Writer::writeTableFunction(const ProcedureDef& def, const Node& args) {
   const std::vector<NodeRange> parts = splitAtCommas(rangeOf(args.kids));
   std::vector<std::string> names;  // "@name", lower case
@@ -426,14 +503,29 @@ std::string Writer::writeTableFunction(const ProcedureDef& def, const Node& args
   size_t count = tokens.size();
   while (count > 0 && tokens[count - 1].isSymbol(";")) --count;
   std::string out = "(";
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  std::string argTable;  // the one row of arguments
+  if (!values.empty()) {
+    argTable = freshAlias();
+    // A body of its own WITH keeps it: the arguments become its first table.
+    const bool bodyWith = count > 0 && tokens[0].is("with");
+    const bool recursive = bodyWith && count > 1 && tokens[1].is("recursive");
+    out += recursive ? "WITH RECURSIVE " : "WITH ";
+    out += argTable + "(";
+    for (size_t k = 0; k < values.size(); ++k) out += (k ? ", p" : "p") + std::to_string(k + 1);
+    out += ") AS (SELECT ";
+    for (size_t k = 0; k < values.size(); ++k) out += (k ? ", " : "") + values[k];
+    out += bodyWith ? ")," : ")";
+    i = bodyWith ? (recursive ? 2 : 1) : 0;
+  }
+  for (const size_t first = i; i < count; ++i) {
     const Token& t = tokens[i];
     if (t.isSymbol(";")) throw DbError(QStringLiteral("函数 %1 的内容不是一条语句").arg(def.name));
-    if (i && t.spaceBefore) out += ' ';
+    if (i > first ? t.spaceBefore : !argTable.empty()) out += ' ';
     if (t.kind == TokenKind::Parameter) {
       auto it = std::find_if(names.begin(), names.end(), [&](const std::string& nm) { return equalsLower(t.raw, nm); });
       if (it != names.end()) {
-        out += "(" + values[size_t(it - names.begin())] + ")";
+        out += "(SELECT p" + std::to_string(size_t(it - names.begin()) + 1) + " FROM " + argTable + ")";
         continue;
       }
     }

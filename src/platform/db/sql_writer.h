@@ -11,6 +11,8 @@
 
 namespace quorin::sql {
 
+class OperatorChain;
+
 class Writer {
  public:
   explicit Writer(const ProcedureLookup* procedures) : procs_(procedures) {}
@@ -29,6 +31,8 @@ class Writer {
   };
 
   bool writeLevel(NodeRange r, std::string& out, bool startsAtSource = false);
+  // The result columns of a SELECT starting at n; returns the node that ends them.
+  const Node* writeSelectList(const Node* n, const Node* end, OperatorChain& chain);
   // Writes the name or call starting at n (advancing n past it); numeric tells whether the
   // result is plainly a number.
   std::string writeNameOrCall(const Node*& n, const Node* end, const FromState& from, bool& numeric);

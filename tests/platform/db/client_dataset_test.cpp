@@ -212,3 +212,65 @@ TEST(ClientDataset, AnApplyThatCannotStartRaises) {
   EXPECT_THROW(cds.applyUpdates(), DbError);
   EXPECT_EQ(cds.changeCount(), 1);
 }
+
+namespace {
+// Two windows on one connection, or two users on their own connections to one file.
+struct TwoCopies {
+  std::unique_ptr<Connection> second;
+  std::unique_ptr<ClientDataset> a, b;
+  TwoCopies(test::TempDatabase& db, bool ownConnections) {
+    Connection* cb = &db.conn();
+    if (ownConnections) {
+      second = std::make_unique<Connection>();
+      second->open(db.path(), Connection::OpenMode::ReadWrite);
+      cb = second.get();
+    }
+    a = std::make_unique<ClientDataset>(db.conn());
+    b = std::make_unique<ClientDataset>(*cb);
+    for (ClientDataset* c : {a.get(), b.get()}) {
+      c->setSql("select * from cust order by rowid");
+      c->open();
+    }
+  }
+  static void set(ClientDataset& c, const char* code, const char* field, const QVariant& v) {
+    ASSERT_TRUE(c.locate("custcode", QVariant(code)));
+    c.edit();
+    c.fieldByName(field).setValue(v);
+    c.post();
+  }
+};
+}  // namespace
+
+TEST(ClientDataset, ASecondSaveOfTheSameColumnIsRefusedOthersMerge) {
+  for (bool ownConnections : {false, true}) {
+    SCOPED_TRACE(ownConnections ? "two connections" : "two windows");
+    test::TempDatabase db(kTables, false);
+    TwoCopies w(db, ownConnections);
+    // A changes three credits (C03's was null when read) and saves first.
+    TwoCopies::set(*w.a, "C01", "credit", 1100);
+    TwoCopies::set(*w.a, "C02", "credit", 550);
+    TwoCopies::set(*w.a, "C03", "credit", 5);
+    EXPECT_EQ(w.a->applyUpdates().errorCount(), 0);
+    // B changes another column of C01 (merges) and the same column of C02 and C03 (refused).
+    TwoCopies::set(*w.b, "C01", "custname", "华东建材集团");
+    TwoCopies::set(*w.b, "C02", "credit", 600);
+    TwoCopies::set(*w.b, "C03", "credit", 7);
+    auto r = w.b->applyUpdates();
+    EXPECT_EQ(r.applied, 1);
+    ASSERT_EQ(r.errorCount(), 2);
+    for (const auto& refused : r.refused) {
+      EXPECT_EQ(refused.kind, ClientDataset::ChangeKind::Update);
+      EXPECT_EQ(refused.reason, QStringLiteral("记录已被其他用户修改或删除"));
+    }
+    EXPECT_EQ(w.b->changeCount(), 2);  // still pending
+    EXPECT_EQ(db.rows("select custcode, custname, credit from cust order by rowid"),
+              QStringList({"C01|华东建材集团|1100", "C02|宏达五金|550", "C03|远大物流|5"}));
+
+    // After giving up its refused rows, B's change of another column of C02 merges.
+    w.b->cancelUpdates();
+    TwoCopies::set(*w.b, "C02", "custname", "宏达");
+    r = w.b->applyUpdates();
+    EXPECT_EQ(r.errorCount(), 0);
+    EXPECT_EQ(db.rows("select custname, credit from cust where custcode='C02'"), QStringList({"宏达|550"}));
+  }
+}

@@ -191,4 +191,17 @@ TEST_F(FilterExpressionTest, ReportsMalformedTexts) {
   }
 }
 
+// Nesting deep enough to exhaust the stack is refused with a clear error; ordinary nesting
+// still works.
+TEST_F(FilterExpressionTest, DeepNestingIsRefused) {
+  const QString parens = QString(8000, u'(') + QStringLiteral("id = 1") + QString(8000, u')');
+  QString nots;
+  for (int i = 0; i < 20000; ++i) nots += QStringLiteral("not ");
+  nots += QStringLiteral("id = 1");
+  for (const QString& deep : {parens, nots, QString(8000, u'(')})
+    EXPECT_TRUE(errorOf(deep).contains(QStringLiteral("嵌套太深"))) << errorOf(deep).left(80).toStdString();
+  const QString ok = QString(50, u'(') + QStringLiteral("not not id = 1") + QString(50, u')');
+  EXPECT_EQ(matchingIds(ok), Ids({1}));
+}
+
 }  // namespace

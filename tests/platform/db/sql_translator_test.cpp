@@ -52,6 +52,17 @@ class FakeCatalog : public ProcedureLookup {
     fn.body = QStringLiteral(
         "select code, qty, substr(docdate, 6, 2) as month from items where docdate >= @from and qty >= @min;");
     defs_.emplace(QStringLiteral("fn_items"), fn);
+    ProcedureDef twice;  // names its parameter twice
+    twice.name = QStringLiteral("fn_twice");
+    twice.isFunction = true;
+    twice.params = {param("@x", "int", 1)};
+    twice.body = QStringLiteral("select @x as a, @x + 0 as b");
+    defs_.emplace(QStringLiteral("fn_twice"), twice);
+    ProcedureDef with = twice;  // a body with a common table expression of its own
+    with.name = QStringLiteral("fn_with");
+    with.body = QStringLiteral("with recursive t(v) as (select @x union all select v + 1 from t where v < @x + 2) "
+                               "select v from t");
+    defs_.emplace(QStringLiteral("fn_with"), with);
     ProcedureDef proc;
     proc.name = QStringLiteral("sp_x");
     defs_.emplace(QStringLiteral("sp_x"), proc);
@@ -398,6 +409,83 @@ TEST_F(SqlTranslatorTest, TypeMismatchIsAnError) {
                              "select dateadd(fortnight, 1, '2009-01-01')", "select convert(int, 'x')"}) {
     EXPECT_THROW(run(legacy), std::runtime_error) << legacy;
   }
+}
+
+// Malformed text gives the layer's error or a statement SQLite refuses, never a crash.
+TEST_F(SqlTranslatorTest, DefaultAsTheLastWordOfItsLevel) {
+  for (const char* legacy : {"default", "create table t (a int default, b text)", "select default into t",
+                             "alter table t add a int default", "select (default)"}) {
+    try {
+      translateSql(legacy, &catalog_);
+    } catch (const DbError&) {
+    }
+  }
+}
+
+// Result columns the statement does not name keep the name SQLite gives the text as written,
+// whatever the translation adds (COLLATE NOCASE) or renames (legacy functions).
+TEST_F(SqlTranslatorTest, ResultColumnsKeepTheirNames) {
+  const Case cases[] = {
+      {"select substr(memo,1,12) from items", "substr(memo,1,12)"},
+      {"select left(name,3), name, [code], i.qty, (memo), i.* from items i",
+       "left(name,3)|name|code|qty|memo|code|name|qty|price|stcode|matcode|docdate|memo"},
+      {"select upper(name) as u, lower(name) l, count(*), isnull(memo,'')  from items",
+       "u|l|count(*)|isnull(memo,'')"},
+      {"select code+'x', qty * 2 , #2009-01-05#, now from items", "code+'x'|qty * 2|#2009-01-05#|now"},
+      {"select * from (select substr(code, 1, 1) from items)", "substr(code, 1, 1)"},
+      {"select distinct top 1 ucase(code) from items union select lcase(code) from items",
+       "ucase(code)"},
+  };
+  for (const Case& c : cases) {
+    const std::string sql = translateSql(c.legacy, &catalog_).sql;
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db_) << ": " << sql;
+    std::string names;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) names += (i ? "|" : "") + std::string(sqlite3_column_name(st, i));
+    sqlite3_finalize(st);
+    EXPECT_EQ(names, c.expected) << c.legacy << "\n  -> " << sql;
+  }
+  // Comparisons still ignore case.
+  expectRows({{"select count(*) from items where substr(name,1,2) = 'AP'", "1"}});
+}
+
+// Arguments are written once however often the body names them: a call nested in its own
+// argument grows the statement by a constant per level, not by doubling it.
+TEST_F(SqlTranslatorTest, FunctionArgumentsAreWrittenOnce) {
+  auto nested = [](int levels) {
+    std::string legacy = "1";
+    for (int level = 0; level < levels; ++level) legacy = "(select a from fn_twice(" + legacy + "))";
+    return "select b from fn_twice(" + legacy + ")";
+  };
+  auto size = [&](int levels) { return translateSql(nested(levels).c_str(), &catalog_).sql.size(); };
+  const size_t perLevel = size(2) - size(1);
+  EXPECT_LT(size(24) - size(23), perLevel + 20);  // doubling would make it 2^22 times as much
+  EXPECT_EQ(firstRow(translateSql(nested(3).c_str(), &catalog_).sql), "1");
+  expectRows({{"select count(*), min(qty) from fn_items('2009-01-31', 3)", "1|10"},
+              {"select count(*), min(v), max(v) from fn_with(5)", "3|5|7"}});
+}
+
+// Numbers and dates beyond what the functions can hold give an error or NULL, never a
+// wrapped, clamped or unchanged value; the size of a repeated text is bounded without overflow.
+TEST_F(SqlTranslatorTest, OutOfRangeArgumentsAreRefused) {
+  for (const char* legacy :
+       {"select dateadd('d', 9223372036854775807, '2009-01-05')", "select dateadd('d', 1e300, '2009-01-05')",
+        "select dateadd('yyyy', 4611686018427387904, '2009-01-05')", "select dateadd(second, -9e18, '2009-01-05')",
+        "select dateadd('m', 120000, '2009-01-05')", "select cint(1e300)", "select clng(-1e19)",
+        "select convert(int, 1e300)", "select #2009-01-05# + 1e300",
+        "select '2009-01-05' - 9223372036854775807", "select '2009-01-05' + 4e6",
+        "select left('abc', 1e300)", "select mid('abc', 1, -1e300)", "select dateserial(1e300, 1, 1)",
+        "select dateserial(2009, 1, -9e18)"}) {
+    EXPECT_THROW(run(legacy), std::runtime_error) << legacy << " -> " << translateSql(legacy, &catalog_).sql;
+  }
+  expectRows({
+      {"select replicate('', 9223372036854775807), replicate('abcd', 4611686018427387904)", "|NULL"},
+      {"select length(replicate('ab', 5000000)), replicate('ab', 5000001) is null", "10000000|1"},
+      {"select dateadd('yyyy', 7990, '2009-01-05'), dateadd('d', -733411, '2009-01-05')",
+       "9999-01-05|0001-01-01"},
+      {"select cint(2.5e15), clng(-3.5), convert(int, -9.2e18)", "2500000000000000|-4|-9200000000000000000"},
+      {"select '2009-01-05' + 36500, dateserial(2009, 13, 1)", "2108-12-12|2010-01-01"},
+  });
 }
 
 TEST_F(SqlTranslatorTest, ParametersStayForBinding) {
