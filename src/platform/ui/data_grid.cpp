@@ -12,8 +12,10 @@
 #include "platform/ui/record_set_model.h"
 
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMetaMethod>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -64,6 +66,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view_->setup(model_, delegate_, frozenDelegate_);
   view_->keyHandler = [this](QKeyEvent* e) { return handleKey(e); };
+  // Whoever gives the grid the focus gives it to the table, which takes the keys.
+  setFocusProxy(view_);
 
   footer_ = new GridFooter(view_, this);
   footer_->textOf = [this](int col) { return footerText(col); };
@@ -133,6 +137,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   });
   connect(view_->horizontalScrollBar(), &QAbstractSlider::valueChanged, footer_, qOverload<>(&QWidget::update));
   view_->installEventFilter(this);
+  view_->viewport()->installEventFilter(this);
+  if (view_->frozenView()) view_->frozenView()->viewport()->installEventFilter(this);
 }
 
 DataGrid::~DataGrid() = default;
@@ -391,6 +397,21 @@ void DataGrid::moveToNextColumn() {
   setCurrentColumn(target);
 }
 
+void DataGrid::focusFirstEditableCell() {
+  const int col = firstEditableColumn();
+  if (col >= 0) setCurrentColumn(col);
+  view_->setFocus();
+}
+
+bool DataGrid::focusField(const QString& fieldName) {
+  GridColumn* c = columnByFieldName(fieldName);
+  const int col = c ? columnIndex(c) : -1;
+  if (col < 0 || view_->isColumnHidden(col)) return false;
+  setCurrentColumn(col);
+  view_->setFocus();
+  return true;
+}
+
 // ----- cursor -----
 
 int DataGrid::currentColumn() const {
@@ -410,6 +431,27 @@ void DataGrid::setCurrentColumn(int col) {
   syncing_ = false;
 }
 
+QWidget* DataGrid::openEditor(QModelIndex* index, QAbstractItemDelegate** delegate) const {
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid()) return nullptr;
+  for (QTableView* view : {static_cast<QTableView*>(view_), view_->frozenView()}) {
+    QWidget* editor = view != nullptr ? view->indexWidget(current) : nullptr;
+    if (editor == nullptr) continue;
+    if (index) *index = current;
+    if (delegate) *delegate = view->itemDelegateForIndex(current);
+    return editor;
+  }
+  return nullptr;
+}
+
+void DataGrid::commitEdit() {
+  QAbstractItemDelegate* delegate = nullptr;
+  QWidget* editor = openEditor(nullptr, &delegate);
+  if (editor == nullptr || delegate == nullptr) return;
+  emit delegate->commitData(editor);
+  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DataGrid::followDataSet() {
   RecordSet* rs = dataSet();
   if (syncing_ || !rs || rs->updating()) return;
@@ -420,6 +462,12 @@ void DataGrid::followDataSet() {
   if (col < 0) return;
   const QModelIndex target = model_->index(row, col);
   if (view_->currentIndex() == target) return;
+  // The record set has gone to another row: an editor still open on the row it left would
+  // store its text when the table moves, and drag the record set back. It closes unstored.
+  QModelIndex editing;
+  QAbstractItemDelegate* delegate = nullptr;
+  if (QWidget* editor = openEditor(&editing, &delegate); editor && delegate && editing.row() != row)
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
   syncing_ = true;
   view_->selectionModel()->setCurrentIndex(target, followingSelection());
   view_->scrollTo(target);
@@ -440,10 +488,46 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
   RecordSet* rs = dataSet();
   if (syncing_ || !rs || model_->changingRows() || current.row() == rs->currentRow()) return;
   syncing_ = true;
-  const bool ok = attempt([rs, &current] { rs->moveTo(current.row()); });
+  // The row being left is posted first: in a sorted list it may move, and the rows between
+  // its old and new place move by one. The table's current index follows the row the user
+  // went to, wherever that is now; the record set goes to that row.
+  bool ok = !rs->isEditing() || attempt([rs] { rs->post(); });
+  const QModelIndex target = view_->currentIndex();
+  const int row = target.isValid() ? target.row() : -1;
+  if (ok && row >= 0 && row != rs->currentRow()) ok = attempt([rs, row] { rs->moveTo(row); });
   syncing_ = false;
   // A refused move (a failed post) leaves the table on the record set's row.
-  if (!ok || rs->currentRow() != current.row()) QMetaObject::invokeMethod(this, &DataGrid::followDataSet, Qt::QueuedConnection);
+  if (!ok || row < 0 || rs->currentRow() != row)
+    QMetaObject::invokeMethod(this, &DataGrid::followDataSet, Qt::QueuedConnection);
+}
+
+bool DataGrid::postBeforeClick(QTableView* view, QMouseEvent* event) {
+  RecordSet* rs = dataSet();
+  if (!rs || !rs->isEditing() || event->button() != Qt::LeftButton) return false;
+  const QPoint pos = event->position().toPoint();
+  const QModelIndex clicked = view->indexAt(pos);
+  if (!clicked.isValid() || clicked.row() == rs->currentRow()) return false;
+  // Posting sorts the row being left into its place before the click is handled, so the
+  // click acts on rows that no longer move. The clicked cell is followed by its index.
+  const QPersistentModelIndex target(clicked);
+  syncing_ = true;  // the table stays where it is while the rows settle
+  const bool ok = attempt([rs] { rs->post(); });
+  syncing_ = false;
+  if (!ok) return true;  // the row stays; the click is dropped
+  if (!target.isValid()) return true;  // the clicked row went (a filter): nothing to click
+  if (target.row() == clicked.row()) return false;
+  // The clicked row moved by a line: the list scrolls by that line when it can, so the row
+  // stays under the mouse; otherwise the click goes to where the row is now.
+  QScrollBar* bar = view_->verticalScrollBar();
+  const int scrolled = bar->value() + target.row() - clicked.row();
+  if (scrolled >= bar->minimum() && scrolled <= bar->maximum()) bar->setValue(scrolled);
+  if (view->indexAt(pos) == QModelIndex(target)) return false;
+  view->scrollTo(target);
+  const QPoint moved(pos.x(), view->visualRect(target).center().y());
+  QMouseEvent again(event->type(), QPointF(moved), view->viewport()->mapToGlobal(QPointF(moved)),
+                    event->button(), event->buttons(), event->modifiers());
+  QCoreApplication::sendEvent(view->viewport(), &again);
+  return true;
 }
 
 // ----- multi-select -----
@@ -569,6 +653,12 @@ GridHeaderView* DataGrid::headerView() const { return view_->gridHeader(); }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::Resize) footer_->update();
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    for (QTableView* view : {static_cast<QTableView*>(view_), view_->frozenView()}) {
+      if (view != nullptr && watched == view->viewport() && postBeforeClick(view, static_cast<QMouseEvent*>(event)))
+        return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
