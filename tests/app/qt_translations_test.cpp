@@ -29,7 +29,7 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsSpeakChinese) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   QStringList labels;
   for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
-  EXPECT_TRUE(labels.contains(QStringLiteral("查看:"))) << labels.join(u'|').toStdString();
+  EXPECT_TRUE(labels.contains(QStringLiteral("文件名称(&N)："))) << labels.join(u'|').toStdString();
 
   QCoreApplication::removeTranslator(translator);
   delete translator;
