@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-declarative-dev libgl-dev
   qt6-qpa-plugins
+  qt6-translations-l10n
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei adwaita-icon-theme

@@ -34,6 +34,7 @@ QString databaseFileProblem(const QString& path) {
 int main(int argc, char** argv) {
   QuorinApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorin"));
+  QuorinApplication::loadQtTranslations(app);
   QtUserPort port;
   app.setUserPort(&port);
 

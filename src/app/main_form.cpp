@@ -8,6 +8,7 @@
 #include "app/menu_form.h"
 #include "app/open_window_bar.h"
 #include "engine/engine_context.h"
+#include "platform/db/connection.h"
 #include "platform/db/date_conventions.h"
 #include "platform/db/query.h"
 
@@ -193,12 +194,33 @@ QWidget* Tmainform::runMenuNumber(const QString& text) {
     return registry_.open(call);
   }
   Query& menu = *data_mainmenu_;
-  if (!menu.active()) return nullptr;
-  if (!menu.locate(QStringLiteral("menuid"), text)) return nullptr;
+  if (!menu.active() || text.isEmpty()) return nullptr;
+  if (!menu.locate(QStringLiteral("menuid"), text)) {
+    // An entry that is switched off stays silent, as it always has; a number that names
+    // nothing at all is said so.
+    if (!menuEntryExists(text)) port_.message(QStringLiteral("没有编号为“%1”的菜单项").arg(text));
+    return nullptr;
+  }
   const int formid = int(menu.fieldByName(QStringLiteral("formid")).asInteger());
   const int formtype = int(menu.fieldByName(QStringLiteral("formtype")).asInteger());
+  if (formid <= 0 || formtype <= 0) {
+    port_.message(QStringLiteral("“%1”是菜单的分类，没有可打开的窗体")
+                      .arg(menu.fieldByName(QStringLiteral("menuname")).asString()));
+    return nullptr;
+  }
   const std::optional<TemplateCall> call = quickRunCall(formid, formtype);
-  return call ? registry_.open(*call) : nullptr;
+  if (!call || !registry_.hasTemplate(formtype)) {
+    port_.message(QStringLiteral("该窗体类型尚未提供"));
+    return nullptr;
+  }
+  return registry_.open(*call);
+}
+
+bool Tmainform::menuEntryExists(const QString& menuid) {
+  // The typed number is a bound value; menuid compares without regard to letter case.
+  return connection_.scalar(QStringLiteral("select count(*) from _sysmenu where menuid=:menuid"),
+                            Params{{QStringLiteral("menuid"), menuid}})
+             .toLongLong() > 0;
 }
 
 void Tmainform::BT_startClick() {

@@ -84,6 +84,8 @@ class Tmainform : public QWidget, public ShellPort {
 
  private:
   void placeMenuForm();
+  // Whether _sysmenu has an entry with this number, active or not.
+  bool menuEntryExists(const QString& menuid);
 
   Connection& connection_;
   UserPort& port_;

@@ -3,11 +3,25 @@
 #include "app/error_report.h"
 #include "engine/user_port.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 
 namespace quorin {
 
 QuorinApplication::QuorinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+QTranslator* QuorinApplication::loadQtTranslations(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return nullptr;
+  }
+  return translator;
+}
 
 bool QuorinApplication::notify(QObject* receiver, QEvent* event) {
   try {

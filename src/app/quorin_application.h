@@ -4,6 +4,8 @@
 // that raised it stays open and usable.
 #include <QApplication>
 
+class QTranslator;
+
 namespace quorin {
 
 class UserPort;
@@ -17,6 +19,11 @@ class QuorinApplication : public QApplication {
   UserPort* userPort() const { return port_; }
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Qt's own texts (Yes/No/OK/Cancel, the file dialogs) in Chinese, from the translations
+  // installed with Qt. Returns the installed translator (the application owns it), or null
+  // when they are not installed: Qt then speaks English.
+  static QTranslator* loadQtTranslations(QCoreApplication& app);
 
  private:
   void report(std::exception_ptr error);

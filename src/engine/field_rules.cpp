@@ -7,7 +7,8 @@
 
 namespace quorin {
 
-bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort& port) {
+bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort& port,
+                   QString* emptyField) {
   if (!dataset.active() || dataset.isEmpty()) return false;
   GfieldRows rows(gfield);
   const int keyCol = rows.column(QStringLiteral("keyinput"));
@@ -18,6 +19,7 @@ bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort
     if (!rows.flag(row, keyCol) || rows.integer(row, headCol) != headflag) continue;
     if (dataset.fieldByName(rows.text(row, fieldCol)).asString().isEmpty()) {
       port.message(rows.text(row, nameCol) + QStringLiteral("是必录数据，没有录入"));
+      if (emptyField) *emptyField = rows.text(row, fieldCol);
       return true;
     }
   }

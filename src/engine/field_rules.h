@@ -12,9 +12,11 @@ class RecordSet;
 class UserPort;
 
 // True when a required field (keyinput 1, the given headflag) of the dataset's current row is
-// empty; the user has then been told fieldname + "是必录数据，没有录入". False for an empty
+// empty; the user has then been told fieldname + "是必录数据，没有录入" and, when asked for,
+// emptyField names that field (its fieldid), so the window can go to it. False for an empty
 // dataset or when every required field is filled.
-bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort& port);
+bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort& port,
+                   QString* emptyField = nullptr);
 
 // Clears what the field's emptyrefdata names: fields of the level's dataset, or with the
 // tokens "|DTtable" (from the head) and "|Detailtable" (from the detail) whole lower tables.

@@ -88,6 +88,7 @@ struct QuickRunCase {
   const char* name;
   QString typed;
   std::vector<std::pair<int, int>> opened;  // (formid, formtype) of the windows opened
+  QStringList messages = {};                // what the user was told
 };
 
 class QuickRunTest : public MainWindowTest, public ::testing::WithParamInterface<QuickRunCase> {};
@@ -104,10 +105,13 @@ TEST_P(QuickRunTest, OpensTheActiveEntryWithThatNumber) {
       {"F", "文件夹", 0, 0, "000008"},
       {"9810", "菜单里的9810", 18, 1, "000009"},
       {"T24", "文件", 19, 24, "000010"},
+      {"T99", "新类型", 20, 99, "000011"},
   });
+  // Only the types of the program's own templates: 99 has none.
   quickRun(GetParam().typed);
   EXPECT_EQ(opened(), GetParam().opened);
-  EXPECT_TRUE(port.texts().isEmpty());  // nothing found is silent
+  EXPECT_EQ(port.texts(), GetParam().messages);
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Message), GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,15 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
         QuickRunCase{"InactiveEntryRefused", "X9", {}},
         QuickRunCase{"DateRangeListOpensOnlyFromHere", "D6", {{14, 6}}},
         QuickRunCase{"StatisticsOpenOnlyFromHere", "s38", {{15, 38}}},
-        QuickRunCase{"DocumentTypeOpensNothing", "DOC", {}},
+        QuickRunCase{"DocumentTypeOpensNothing", "DOC", {}, {"该窗体类型尚未提供"}},
         QuickRunCase{"DocumentListKeepsItsOwnType", "L15", {{17, 15}}},
-        QuickRunCase{"FolderOpensNothing", "F", {}},
-        QuickRunCase{"UnknownNumber", "ZZZ", {}},
-        QuickRunCase{"NoPartialMatch", "A0", {}},
+        QuickRunCase{"FolderOpensNothing", "F", {}, {"“文件夹”是菜单的分类，没有可打开的窗体"}},
+        QuickRunCase{"UnknownNumber", "ZZZ", {}, {"没有编号为“ZZZ”的菜单项"}},
+        QuickRunCase{"NoPartialMatch", "A0", {}, {"没有编号为“A0”的菜单项"}},
+        QuickRunCase{"TypeWithoutTemplate", "t99", {}, {"该窗体类型尚未提供"}},
+        QuickRunCase{"QuotesAreJustText", "A01' or '1'='1", {}, {"没有编号为“A01' or '1'='1”的菜单项"}},
         QuickRunCase{"EmptyBox", "", {}},
         QuickRunCase{"TreeDefinitionFormIsNeverLookedUp", "9810", {{9810, 2}}},
         QuickRunCase{"FileStore", "T24", {{19, 24}}}),
     [](const ::testing::TestParamInfo<QuickRunCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, QuickRunOfATypeWhoseTemplateIsNotThereSaysSo) {
+  // The program's own registry, with a quick-run type whose template is not built yet.
+  session = std::make_unique<Session>(port, db.path());
+  int missing = 0;
+  for (int type : {2, 3, 6, 9, 15, 17, 10, 18, 20, 22, 24, 30, 38})
+    if (missing == 0 && !session->registry().hasTemplate(type)) missing = type;
+  if (missing == 0) GTEST_SKIP() << "every quick-run type has its template";
+  addMenuRows(db.conn(), {{"N1", "未做", 75, missing, "000001"}});
+  session->start(QStringLiteral("admin"), QStringLiteral("系统管理员"));
+  quickRun(QStringLiteral("N1"));
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Message), QStringList{QStringLiteral("该窗体类型尚未提供")});
+}
 
 TEST_F(MainWindowTest, QuickRunSetsNoCaptionAndOpensANewWindowEveryTime) {
   start({{"A01", "客户", 11, 1, "000001"}});

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quorin {
 namespace {
@@ -199,6 +200,40 @@ TEST_F(ExcelExportTest, AnExistingFileUnderTheCompletedNameIsOnlyReplacedWhenThe
   // A name chosen with the suffix was already asked about by the dialog.
   EXPECT_TRUE(exportAs(path(QStringLiteral("keep.xlsx"))));
   EXPECT_EQ(x.f.port.texts(RecordingUserPort::Kind::Question).size(), 2);
+}
+
+TEST_F(ExcelExportTest, TheWorkbookGetsTheModeOfANewFileOfTheUser) {
+  struct Case {
+    mode_t umask;
+    const char* name;
+    QFile::Permissions expected;
+  };
+  const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner;
+  const Case cases[] = {
+      {0022, "shared.xlsx", rw | QFile::ReadGroup | QFile::ReadOther},
+      {0002, "group.xlsx", rw | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+      {0077, "private.xlsx", rw},
+  };
+  const mode_t saved = ::umask(0022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::umask(c.umask);
+    ASSERT_TRUE(exportAs(path(QString::fromLatin1(c.name))));
+    const QFile::Permissions mode = QFile::permissions(path(QString::fromLatin1(c.name)));
+    EXPECT_EQ(mode & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), c.expected);
+  }
+  // A file that is replaced keeps the mode its owner gave it.
+  ::umask(0022);
+  const QString kept = path(QStringLiteral("kept.xlsx"));
+  QFile old(kept);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  ASSERT_TRUE(QFile::setPermissions(kept, rw | QFile::ReadGroup));
+  ASSERT_TRUE(exportAs(kept));
+  EXPECT_EQ(QFile::permissions(kept) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            rw | QFile::ReadGroup);
+  EXPECT_EQ(XlsxReader(kept).rows().value(2).value(0), QStringLiteral("G001"));
+  ::umask(saved);
 }
 
 TEST_F(ExcelExportTest, RowsBeyondASheetGoOnOnTheNextSheetUnderTheSameTitles) {

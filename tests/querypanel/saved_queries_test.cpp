@@ -169,6 +169,99 @@ TEST(SavedQueriesTest, DoubleClickOnAnEmptyListLoadsTheRowsSavedUnderAnEmptyName
   EXPECT_EQ(h.listedCodes(), QStringList{"B02"});
 }
 
+TEST(SavedQueriesTest, NamesAndValuesLongerThanTheirColumnsAreRefusedNotCut) {
+  PanelHarness h(kSaved);
+  h.openPanel();
+  QTest::mouseClick(h.panel->BT_queryadd, Qt::LeftButton);
+  h.panel->client_querytable->fieldByName(QStringLiteral("fieldid")).setValue(QStringLiteral("name"));
+  h.panel->client_querytable->fieldByName(QStringLiteral("fieldname")).setValue(QStringLiteral("名称"));
+  h.panel->client_querytable->fieldByName(QStringLiteral("data_type")).setValue(QStringLiteral("nvarchar"));
+  typeInto(*h.panel->dbgleft, 0, 3, QStringLiteral("匹配"));
+  typeInto(*h.panel->dbgleft, 0, 4, QStringLiteral("ok"));
+
+  // A name of 21 characters: the dialog says so and stays open with the whole name.
+  const QString longName = QStringLiteral("一二三四五六七八九十一二三四五六七八九十X");
+  QString kept;
+  bool stillOpen = false;
+  auto reached = onNextModal<Tsavequey>([&](Tsavequey& dialog) {
+    typeText(dialog.Edit1, longName);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    stillOpen = dialog.isVisible();
+    kept = dialog.Edit1->text();
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+  });
+  QTest::mouseClick(h.panel->BT_querysave, Qt::LeftButton);
+  ASSERT_TRUE(*reached);
+  EXPECT_EQ(h.port.texts(RecordingUserPort::Kind::Message), QStringList{QStringLiteral("查询名称不能超过20个字符")});
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(kept, longName);
+  EXPECT_EQ(h.rows(QStringLiteral("select count(*) from _sysquery where queryname like '一二三%'")), QStringList{"0"});
+
+  // Twenty characters fit.
+  h.port.clear();
+  ASSERT_TRUE(*saveAs(h, longName.left(20)));
+  EXPECT_TRUE(h.port.entries().empty()) << h.port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(h.rows(QStringLiteral("select queryname from _sysquerydetail where fieldid='name'")),
+            QStringList{longName.left(20)});
+
+  // A value of 51 characters: nothing is written, and the panel waits in that value's cell.
+  QTest::mouseClick(h.panel->BT_queryadd, Qt::LeftButton);
+  h.panel->client_querytable->fieldByName(QStringLiteral("fieldid")).setValue(QStringLiteral("memo"));
+  h.panel->client_querytable->fieldByName(QStringLiteral("fieldname")).setValue(QStringLiteral("备注"));
+  typeInto(*h.panel->dbgleft, 1, 4, QString(51, u'x'));
+  clickCell(*h.panel->dbgleft, 0, 0);
+  h.port.clear();
+  const QStringList saved = h.rows(kDetailRows);
+  ASSERT_TRUE(*saveAs(h, QStringLiteral("长值")));
+  EXPECT_EQ(h.port.texts(RecordingUserPort::Kind::Message),
+            QStringList{QStringLiteral("“备注”的条件值不能超过50个字符")});
+  EXPECT_EQ(h.rows(kDetailRows), saved);
+  EXPECT_EQ(h.rows(QStringLiteral("select count(*) from _sysquery where queryname='长值'")), QStringList{"0"});
+  EXPECT_EQ(h.panel->client_querytable->fieldByName(QStringLiteral("fieldvalue")).asString(), QString(51, u'x'));
+  EXPECT_EQ(h.panel->dbgleft->tableView()->currentIndex(), cellIndex(*h.panel->dbgleft, 1, 4));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(SavedQueriesTest, SavedConditionsKeepTheirOrderThroughTheirSequence) {
+  // 倒序 was stored with its rows in another order than their sequence.
+  PanelHarness h(kSaved + QStringLiteral(
+                              "insert into _sysquery values ('张三', 501, 1, '倒序');"
+                              "insert into _sysquerydetail (username, formid, formtype, queryname, joinflag,"
+                              " notflag, fieldid, conflag, data_type, sequence) values"
+                              " ('张三', 501, 1, '倒序', '或', 0, 'memo', '为空', 'varchar', 2),"
+                              " ('张三', 501, 1, '倒序', '与', 0, 'code', '为空', 'varchar', 1);"));
+  h.openPanel();
+  ASSERT_EQ(names(*h.panel->dbgright), (QStringList{"A", "少量", "倒序"}));
+  const auto loaded = [&h] {
+    QStringList out;
+    RecordSet& rows = *h.panel->client_querytable;
+    for (int row = 0; row < rows.recordCount(); ++row) out << rows.text(row, rows.fieldIndex(QStringLiteral("fieldid")));
+    return out;
+  };
+  doubleClickCell(*h.panel->dbgright, 2, 0);
+  EXPECT_EQ(loaded(), (QStringList{"code", "memo"}));
+
+  // Built in this order, "或" joins the third to what comes before it: the order matters,
+  // and saving numbers the rows in it.
+  h.panel->openSavedQueries();
+  const char* fields[] = {"qty", "code", "name"};
+  for (int i = 0; i < 3; ++i) {
+    QTest::mouseClick(h.panel->BT_queryadd, Qt::LeftButton);
+    h.panel->client_querytable->fieldByName(QStringLiteral("fieldid")).setValue(QString::fromLatin1(fields[i]));
+    h.panel->client_querytable->fieldByName(QStringLiteral("data_type")).setValue(QStringLiteral("varchar"));
+    typeInto(*h.panel->dbgleft, i, 0, i == 2 ? QStringLiteral("或") : QStringLiteral("与"));
+    typeInto(*h.panel->dbgleft, i, 3, QStringLiteral("为空"));
+  }
+  ASSERT_TRUE(*saveAs(h, QStringLiteral("顺序")));
+  EXPECT_TRUE(h.port.entries().empty()) << h.port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(h.rows(QStringLiteral("select sequence, fieldid from _sysquerydetail where queryname='顺序'"
+                                  " order by fieldid")),
+            (QStringList{"2|code", "3|name", "1|qty"}));
+  h.panel->openSavedQueries();
+  doubleClickCell(*h.panel->dbgright, 3, 0);
+  EXPECT_EQ(loaded(), (QStringList{"qty", "code", "name"}));
+}
+
 TEST(SavedQueriesTest, TheDemoAdministratorsSavedQueriesLoadAndRun) {
   TempDatabase db;
   db.conn().beginTrans();

@@ -98,7 +98,8 @@ TEST_F(Type01Test, FailingSaveCommitsNothingAndKeepsTheChanges) {
   type(w, "F2");
   key(w, Qt::Key_Tab);
   click(w, w->BT_save);
-  EXPECT_EQ(port.texts(Kind::Message), QStringList{QStringLiteral("更新失败")});
+  // The database's reason follows.
+  EXPECT_EQ(port.texts(Kind::Message), QStringList{QStringLiteral("更新失败：no such table: main.missing_log")});
   EXPECT_EQ(rows("select code, name from fragile"), QStringList{QStringLiteral("F1|旧名")});
   EXPECT_EQ(w->client_hdtable->changeCount(), 2);
   EXPECT_EQ(text(w, 0, "name"), QStringLiteral("new"));

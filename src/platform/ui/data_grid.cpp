@@ -12,8 +12,10 @@
 #include "platform/ui/record_set_model.h"
 
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMetaMethod>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -64,6 +66,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view_->setup(model_, delegate_, frozenDelegate_);
   view_->keyHandler = [this](QKeyEvent* e) { return handleKey(e); };
+  // Whoever gives the grid the focus gives it to the table, which takes the keys.
+  setFocusProxy(view_);
 
   footer_ = new GridFooter(view_, this);
   footer_->textOf = [this](int col) { return footerText(col); };
@@ -133,6 +137,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   });
   connect(view_->horizontalScrollBar(), &QAbstractSlider::valueChanged, footer_, qOverload<>(&QWidget::update));
   view_->installEventFilter(this);
+  view_->viewport()->installEventFilter(this);
+  if (view_->frozenView()) view_->frozenView()->viewport()->installEventFilter(this);
 }
 
 DataGrid::~DataGrid() = default;
@@ -391,61 +397,6 @@ void DataGrid::moveToNextColumn() {
   setCurrentColumn(target);
 }
 
-// ----- cursor -----
-
-int DataGrid::currentColumn() const {
-  const QModelIndex cur = view_->currentIndex();
-  return cur.isValid() ? cur.column() : lastColumn_;
-}
-
-void DataGrid::setCurrentColumn(int col) {
-  if (col < 0 || col >= columns_.size()) return;
-  lastColumn_ = col;
-  RecordSet* rs = dataSet();
-  const int row = rs ? rs->currentRow() : -1;
-  if (row < 0 || row >= model_->rowCount()) return;
-  syncing_ = true;
-  view_->selectionModel()->setCurrentIndex(model_->index(row, col), followingSelection());
-  view_->scrollTo(model_->index(row, col));
-  syncing_ = false;
-}
-
-void DataGrid::followDataSet() {
-  RecordSet* rs = dataSet();
-  if (syncing_ || !rs || rs->updating()) return;
-  const int row = rs->currentRow();
-  if (row < 0 || row >= model_->rowCount()) return;
-  int col = lastColumn_;
-  if (col < 0 || col >= columns_.size() || view_->isColumnHidden(col)) col = firstEditableColumn();
-  if (col < 0) return;
-  const QModelIndex target = model_->index(row, col);
-  if (view_->currentIndex() == target) return;
-  syncing_ = true;
-  view_->selectionModel()->setCurrentIndex(target, followingSelection());
-  view_->scrollTo(target);
-  syncing_ = false;
-}
-
-QItemSelectionModel::SelectionFlags DataGrid::followingSelection() const {
-  // The highlight follows the current row, except while the user holds several rows
-  // selected: those stay as they are until the user changes them.
-  if (multiSelect_ && view_->selectionModel()->selectedRows().size() > 1)
-    return QItemSelectionModel::NoUpdate;
-  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
-}
-
-void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
-  if (!current.isValid()) return;
-  lastColumn_ = current.column();
-  RecordSet* rs = dataSet();
-  if (syncing_ || !rs || model_->changingRows() || current.row() == rs->currentRow()) return;
-  syncing_ = true;
-  const bool ok = attempt([rs, &current] { rs->moveTo(current.row()); });
-  syncing_ = false;
-  // A refused move (a failed post) leaves the table on the record set's row.
-  if (!ok || rs->currentRow() != current.row()) QMetaObject::invokeMethod(this, &DataGrid::followDataSet, Qt::QueuedConnection);
-}
-
 // ----- multi-select -----
 
 void DataGrid::setMultiSelect(bool on) {
@@ -569,6 +520,12 @@ GridHeaderView* DataGrid::headerView() const { return view_->gridHeader(); }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::Resize) footer_->update();
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    for (QTableView* view : {static_cast<QTableView*>(view_), view_->frozenView()}) {
+      if (view != nullptr && watched == view->viewport() && postBeforeClick(view, static_cast<QMouseEvent*>(event)))
+        return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractItemDelegate;
+class QMouseEvent;
 class QTableView;
 
 namespace quorin {
@@ -78,6 +80,14 @@ class DataGrid : public QWidget {
   void setCurrentColumn(int column);
   // Enter: the next visible column, or the first editable column of the next row.
   void moveToNextColumn();
+  // Gives the keyboard to the grid, on the current row's first writable cell (after a new
+  // row is added) or on the column of a field (a required field left empty). False when the
+  // field has no shown column.
+  void focusFirstEditableCell();
+  bool focusField(const QString& fieldName);
+  // Stores what the open cell editor holds and closes it: a window's buttons call it before
+  // they act, since a tool button takes no focus and the editor would otherwise keep it.
+  void commitEdit();
 
   // ----- multi-select -----
   void setMultiSelect(bool on);
@@ -130,7 +140,12 @@ class DataGrid : public QWidget {
   bool handleKey(QKeyEvent* event);
   void onTitleClicked(int logical);
   void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+  // A click on another row while a row is being edited: posts that row first. True when the
+  // click was dealt with here (dropped, or sent again to where the clicked row now is).
+  bool postBeforeClick(QTableView* view, QMouseEvent* event);
   void followDataSet();
+  // The open cell editor and its index (in the table or the frozen columns); null if none.
+  QWidget* openEditor(QModelIndex* index = nullptr, QAbstractItemDelegate** delegate = nullptr) const;
   void refreshFooterFields();
   void wireColumn(GridColumn* c);
   void reportFailure(const QString& text);

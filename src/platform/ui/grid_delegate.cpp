@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace quorin {
 
@@ -53,6 +54,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setFrame(false);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its size hint fits every item
     box->addItems(c->pickList());
     return box;
   }
@@ -78,7 +80,18 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                         const QModelIndex&) const {
-  editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+  QRect rect = option.rect.adjusted(0, 0, -1, -1);
+  if (auto* box = qobject_cast<QComboBox*>(editor)) {
+    // A pick list in a narrow column still shows its longest item whole: the editor reaches
+    // over the cells to its right, or to its left where the table ends.
+    const int wanted = box->sizeHint().width();
+    if (rect.width() < wanted) {
+      rect.setWidth(wanted);
+      if (const QWidget* area = editor->parentWidget(); area && rect.right() > area->width())
+        rect.moveRight(std::max(area->width(), wanted) - 1);
+    }
+  }
+  editor->setGeometry(rect);
 }
 
 QRect GridDelegate::checkRect(const QStyleOptionViewItem& option) {

@@ -41,7 +41,18 @@ void RecordSetModel::setRecordSet(RecordSet* rs) {
       if (rs_ && !rs_->updating() && rs_->recordCount() != rows_) resetAll();
     });
     connect(rs_, &QObject::destroyed, this, [this] { resetAll(); });
+    // Posting a row of a sorted or filtered set re-orders the rows: the place and identity
+    // of the posted row tell afterwards where it went.
+    connect(rs_, &RecordSet::beforePost, this, [this] {
+      posting_ = PostedRow();
+      if (!rs_ || rs_->fieldCount() == 0 || rs_->currentRow() < 0) return;
+      posting_.row = rs_->currentRow();
+      posting_.cells = &rs_->cell(posting_.row, 0);
+    });
+    for (auto done : {&RecordSet::afterPost, &RecordSet::afterCancel})
+      connect(rs_, done, this, [this] { posting_ = PostedRow(); });
   }
+  posting_ = PostedRow();
   resetAll();
 }
 
@@ -53,7 +64,32 @@ struct Changing {
 };
 }  // namespace
 
+bool RecordSetModel::moveRowInPlace() {
+  if (!rs_ || posting_.cells == nullptr || rs_->recordCount() != rows_ || rs_->fieldCount() == 0) return false;
+  const int from = posting_.row;
+  const int to = rs_->currentRow();
+  // The record set keeps the posted row current; every other row keeps its order.
+  if (from < 0 || from >= rows_ || to < 0 || to >= rows_ || &rs_->cell(to, 0) != posting_.cells) return false;
+  posting_ = PostedRow();
+  Changing guard(changing_);
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const auto moved = [from, to](int row) {
+    if (row == from) return to;
+    const int without = row > from ? row - 1 : row;  // the others close the gap it left …
+    return without >= to ? without + 1 : without;   // … and open one where it went
+  };
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& index : before)
+    after << (index.isValid() ? this->index(moved(index.row()), index.column()) : index);
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  return true;
+}
+
 void RecordSetModel::resetAll() {
+  if (moveRowInPlace()) return;
   Changing guard(changing_);
   beginResetModel();
   rows_ = rs_ ? rs_->recordCount() : 0;
@@ -284,7 +320,8 @@ bool RecordSetModel::writeCell(int row, int col, const QString& typed) {
     if (same) return true;
   } else {
     value = text;
-    bool same = value.isNull() ? current.isNull() : !current.isNull() && cellToString(current, type) == text;
+    // An empty editor over an empty (null) cell changed nothing.
+    bool same = current.isNull() ? text.isEmpty() : cellToString(current, type) == text;
     if (same) return true;
   }
   return storeValue(row, col, value);

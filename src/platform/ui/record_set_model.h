@@ -74,6 +74,10 @@ class RecordSetModel : public QAbstractTableModel {
  private:
   void resolveFields();
   void resetAll();
+  // A post that sorted the posted row to another place: the view's indexes (current cell,
+  // open editor, pressed cell, selection) follow their rows. False when the rows changed in
+  // any other way.
+  bool moveRowInPlace();
   void onRowInserted(int row);
   void onRowRemoved(int row);
   void onRowChanged(int row);
@@ -85,6 +89,13 @@ class RecordSetModel : public QAbstractTableModel {
   std::vector<int> fieldIdx_;
   int rows_ = 0;
   int changing_ = 0;  // the row count the view knows; follows the record set's signals
+  // The row being posted (its place and its cells in the record set's store, which sorting
+  // never moves), from beforePost until afterPost.
+  struct PostedRow {
+    int row = -1;
+    const Cell* cells = nullptr;
+  };
+  PostedRow posting_;
   GridOperations ops_ = GridOperation::Insert | GridOperation::Update | GridOperation::Delete |
                         GridOperation::Append;
 };

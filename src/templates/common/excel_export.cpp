@@ -20,6 +20,9 @@
 #include <filesystem>
 #include <system_error>
 #include <xlsxwriter.h>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace quorin {
 
@@ -288,6 +291,25 @@ std::filesystem::path fsPath(const QString& path) {
   return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
 }
 
+// The mode the workbook ends with: that of the file it replaces, or else the mode any new
+// file of the user gets (read and write for all, less the user's umask). The partial file
+// was made private while it was being written.
+std::filesystem::perms finalMode(const std::filesystem::path& target) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status existing = fs::status(target, ec);
+  if (!ec && fs::is_regular_file(existing)) return existing.permissions() & fs::perms::mask;
+  fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                   fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+#ifdef Q_OS_UNIX
+  // umask can only be read by setting it; it is put back at once.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  mode &= ~fs::perms(mask);
+#endif
+  return mode;
+}
+
 }  // namespace
 
 std::unique_ptr<ExportProgress> progressDialogFor(QWidget* window) {
@@ -332,7 +354,10 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, ExportProgress
   if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
 
   std::error_code ec;
-  std::filesystem::rename(fsPath(partialName), fsPath(target.absoluteFilePath()), ec);
+  const std::filesystem::path finalPath = fsPath(target.absoluteFilePath());
+  std::filesystem::permissions(fsPath(partialName), finalMode(finalPath), ec);
+  if (ec) return fail(QString::fromStdString(ec.message()));
+  std::filesystem::rename(fsPath(partialName), finalPath, ec);
   if (ec) return fail(QString::fromStdString(ec.message()));
   partial.setAutoRemove(false);  // it has become the target
   return true;

@@ -30,7 +30,7 @@ const QString kSavedNamesSql = QStringLiteral(
     "select * from _sysquery where username=:username and formid = :formid and formtype= :formtype");
 const QString kSavedConditionsSql = QStringLiteral(
     "select * from _sysquerydetail where username=:username and formid = :formid and formtype= :formtype"
-    " and queryname=:queryname");
+    " and queryname=:queryname order by sequence");
 
 void bindOwner(ClientDataset& ds, const QString& username, int formid, int formtype) {
   ds.clearParams();
@@ -221,6 +221,10 @@ void QueryPanel::BT_querysaveClick() {
   if (!reportingDbErrors(engine_.port(), [this] { finishPendingEdit(); })) return;
   Tsavequey dialog(engine_, formid_, formtype_, *client_querytable, *client_queryInit, this);
   dialog.exec();
+  if (dialog.overlongRow() < 0) return;
+  // The value that does not fit waits, in its cell, for the user to shorten it.
+  reportingDbErrors(engine_.port(), [&] { client_querytable->moveTo(dialog.overlongRow()); });
+  dbgleft->focusField(QStringLiteral("fieldvalue"));
 }
 
 void QueryPanel::dbgrightDblClick() {

@@ -2,6 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "platform/db/client_dataset.h"
+#include "platform/db/record_set.h"
 #include "templates/common/query_panel_support.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ Tsavequey::Tsavequey(EngineContext& engine, int formid, int formtype, ClientData
   Label1 = new QLabel(QStringLiteral("请输入格式的名称："), this);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setMaxLength(kNameLength);
+  // No length limit on the box: a longer name is refused with a word, never cut.
   Edit1->setMinimumWidth(220);
   Button1 = new QPushButton(QStringLiteral("确定"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -46,7 +47,11 @@ Tsavequey::Tsavequey(EngineContext& engine, int formid, int formtype, ClientData
 Tsavequey::~Tsavequey() = default;
 
 void Tsavequey::Button1Click() {
-  if (saveAs(Edit1->text())) accept();
+  if (saveAs(Edit1->text())) {
+    accept();
+  } else if (overlongRow_ >= 0) {
+    reject();  // the value is put right in the panel, not here
+  }
 }
 
 void Tsavequey::Button2Click() { reject(); }
@@ -60,9 +65,41 @@ bool Tsavequey::apply(ClientDataset& dataset) {
   return false;
 }
 
+QString Tsavequey::nameTooLongText() {
+  return QStringLiteral("查询名称不能超过%1个字符").arg(kNameLength);
+}
+
+QString Tsavequey::valueTooLongText(const QString& fieldname, int limit) {
+  return QStringLiteral("“%1”的条件值不能超过%2个字符").arg(fieldname).arg(limit);
+}
+
+int Tsavequey::overlongValueRow() {
+  const int value = conditions_.fieldIndex(QStringLiteral("fieldvalue"));
+  if (value < 0) return -1;
+  const int limit = conditions_.fieldDef(value).size > 0 ? conditions_.fieldDef(value).size : kValueLength;
+  const int caption = conditions_.fieldIndex(QStringLiteral("fieldname"));
+  for (int row = 0, n = conditions_.recordCount(); row < n; ++row) {
+    if (conditions_.text(row, value).size() <= limit) continue;
+    engine_.port().message(valueTooLongText(caption < 0 ? QString() : conditions_.text(row, caption), limit));
+    return row;
+  }
+  return -1;
+}
+
 bool Tsavequey::saveAs(const QString& name) {
   const QString username = engine_.curusername();
+  overlongRow_ = -1;
   if (!savedNames_.active() || !conditions_.active()) return false;
+  // What the tables cannot hold is refused before anything is written.
+  if (name.size() > kNameLength) {
+    engine_.port().message(nameTooLongText());
+    return false;
+  }
+  if (conditions_.isEditing() && !reportingDbErrors(engine_.port(), [&] { conditions_.post(); })) return false;
+  if (const int row = overlongValueRow(); row >= 0) {
+    overlongRow_ = row;
+    return false;
+  }
 
   // The name row: a new name is written at once (and one left pending by an earlier refusal).
   bool named = reportingDbErrors(engine_.port(), [&] {
@@ -81,9 +118,13 @@ bool Tsavequey::saveAs(const QString& name) {
   bool marked = reportingDbErrors(engine_.port(), [&] {
     if (conditions_.isEditing()) conditions_.post();
     const int current = conditions_.currentRow();
+    // The order of the conditions decides how "与" and "或" group them: each row keeps its
+    // place in its sequence.
+    const Field sequence = conditions_.findField(QStringLiteral("sequence"));
     for (int row = 0, n = conditions_.recordCount(); row < n; ++row) {
       conditions_.moveTo(row);
       conditions_.edit();
+      if (sequence) sequence.setValue(row + 1);
       conditions_.fieldByName(QStringLiteral("formid")).setValue(formid_);
       conditions_.fieldByName(QStringLiteral("formtype")).setValue(formtype_);
       conditions_.fieldByName(QStringLiteral("queryname")).setValue(name);

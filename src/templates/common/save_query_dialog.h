@@ -26,15 +26,22 @@ class Tsavequey : public QDialog {
   ~Tsavequey() override;
 
   static QString caption() { return QStringLiteral("保存查询格式"); }
-  // The longest name _sysquery keeps.
+  // The longest name _sysquery keeps, and the longest condition value _sysquerydetail keeps
+  // when the working copy does not say.
   static constexpr int kNameLength = 20;
+  static constexpr int kValueLength = 50;
+  static QString nameTooLongText();
+  static QString valueTooLongText(const QString& fieldname, int limit);
 
   void Button1Click();  // 确定: save under the typed name and close
   void Button2Click();  // 取消: close without change
 
   // The work of 确定 for a given name. False (after telling the user, the dialog open)
-  // when the database refused a row; the refused rows stay pending.
+  // when the name or a condition value is longer than its column (nothing is written), or
+  // when the database refused a row (the refused rows stay pending).
   bool saveAs(const QString& name);
+  // The condition row whose value was too long at the last saveAs; -1 when none.
+  int overlongRow() const { return overlongRow_; }
 
   QLabel* Label1;
   QLineEdit* Edit1;
@@ -43,12 +50,15 @@ class Tsavequey : public QDialog {
 
  private:
   bool apply(ClientDataset& dataset);
+  // The first condition row whose value is longer than its column (the user is told); -1.
+  int overlongValueRow();
 
   EngineContext& engine_;
   int formid_;
   int formtype_;
   ClientDataset& conditions_;
   ClientDataset& savedNames_;
+  int overlongRow_ = -1;
 };
 
 }  // namespace quorin

@@ -126,6 +126,7 @@ class Ttype01 : public TemplateFrame {
   FreeTextDialogs freeText_;
   bool hasRowid_ = false;
   bool hasDocitem_ = false;      // the form has a gfield row for docitem
+  bool refusedSinceSave_ = false;  // the last save left rows the database refused
 };
 
 }  // namespace quorin

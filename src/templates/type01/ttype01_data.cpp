@@ -5,13 +5,16 @@
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
 #include "engine/initial_values.h"
+#include "engine/update_failure.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QStringList>
+#include <algorithm>
 
 namespace quorin {
 
@@ -48,8 +51,10 @@ QString reasonsOf(const ClientDataset::ApplyResult& result) {
 void Ttype01::BT_ADDClick() {
   if (!BT_ADD->isVisible()) return;
   guarded([&] {
+    dbg1->commitEdit();
     client_hdtable->append();
-    dbg1->setFocus();
+    // Typing goes on at once in the new row.
+    dbg1->focusFirstEditableCell();
   });
 }
 
@@ -73,27 +78,54 @@ void Ttype01::BT_DelClick() {
 }
 
 void Ttype01::BT_cancelClick() {
-  if (!client_hdtable->active()) return;
-  guarded([&] { client_hdtable->cancelUpdates(); });
+  ClientDataset& copy = *client_hdtable;
+  if (!copy.active()) return;
+  guarded([&] {
+    // The row the user is on, by its key, to come back to after reading the list again.
+    const QStringList keys = copy.keyFields();
+    QVariantList values;
+    if (refusedSinceSave_ && copy.currentRow() >= 0)
+      for (const QString& key : keys) values << copy.fieldByName(key).rawValue();
+    const int row = copy.currentRow();
+    copy.cancelUpdates();
+    if (!refusedSinceSave_) return;
+    // A row the database refused may have been changed or deleted by another user since it
+    // was read: the rows as read are no longer what the table holds, so they are read again.
+    refusedSinceSave_ = false;
+    copy.refresh();
+    if (copy.isEmpty()) return;
+    if (values.isEmpty() || !copy.locate(keys.join(u';'), values))
+      copy.moveTo(std::clamp(row, 0, copy.recordCount() - 1));
+  });
 }
 
 void Ttype01::BT_saveClick() {
   ClientDataset& copy = *client_hdtable;
   if (!copy.active()) return;
-  // Only the current row's required fields are checked, as the list has always done.
-  if (keyinputcheck(copy, *data_gfield, 0, port())) return;
+  // What is still being typed belongs to the save.
+  dbg1->commitEdit();
+  // Only the current row's required fields are checked, as the list has always done; the
+  // grid then waits in the empty cell.
+  QString emptyField;
+  if (keyinputcheck(copy, *data_gfield, 0, port(), &emptyField)) {
+    dbg1->focusField(emptyField);
+    return;
+  }
 
   ClientDataset::ApplyResult result;
   try {
+    // Another user's lock makes the apply wait for it: the program shows it is busy.
+    BusyCursor busy;
     if (copy.isEditing()) copy.post();
     // The apply writes every change in one transaction of its own and forgets the written
     // rows only once that transaction has committed: an error anywhere leaves nothing
     // committed and every change still pending in the copy.
     result = copy.applyUpdates();
-  } catch (const DbError&) {
-    port().message(QStringLiteral("更新失败"));
+  } catch (const DbError& e) {
+    port().message(updateFailedText(e.text()));
     return;
   }
+  refusedSinceSave_ = !result.refused.empty();
   if (!result.refused.empty()) {
     // The rows the database refused stay pending; the user learns how many and why.
     port().warning(refusedRowsWarning(result.errorCount(), reasonsOf(result)));
@@ -120,8 +152,12 @@ void Ttype01::rereadList() {
 void Ttype01::hdtable1AfterScroll() {
   if (!loaded) return;
   const RecordSet& rs = *client_hdtable;
-  if (!rs.active() || rs.isEmpty()) {
+  if (!rs.active()) {
     Label1->clear();
+    return;
+  }
+  if (rs.isEmpty()) {
+    Label1->setText(QStringLiteral("0 / 0"));
     return;
   }
   Label1->setText(QString::number(rs.recNo()) + QStringLiteral(" / ") + QString::number(rs.recordCount()));

@@ -1,0 +1,22 @@
+#include "engine/update_failure.h"
+
+namespace quorin {
+
+bool isLockReason(const QString& reason) {
+  // SQLite: "database is locked", "database table is locked"; PostgreSQL: "could not obtain
+  // lock on row …", "canceling statement due to lock timeout".
+  return reason.contains(QLatin1String("is locked"), Qt::CaseInsensitive) ||
+         reason.contains(QLatin1String("obtain lock"), Qt::CaseInsensitive) ||
+         reason.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);
+}
+
+QString updateFailedText(const QString& reason) {
+  const QString text = QStringLiteral("更新失败");
+  const QString why = reason.trimmed();
+  if (why.isEmpty()) return text;
+  if (isLockReason(why))
+    return text + QStringLiteral("：数据库正被其他用户锁定，请稍后再保存（") + why + QStringLiteral("）");
+  return text + QStringLiteral("：") + why;
+}
+
+}  // namespace quorin
