@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei adwaita-icon-theme
   unzip
+  qt6-translations-l10n desktop-file-utils dpkg-dev file groff-base
 )
 
 missing=()
