@@ -36,6 +36,11 @@ class DebianPackage : public ::testing::Test {
     return r.out.trimmed();
   }
 
+  // The libraries dpkg-shlibdeps found, plus the packages named by the project.
+  void expectDependencies();
+  // Exactly the installed files, owned by root, the programs stripped.
+  void expectContents();
+
   static QTemporaryDir* dir_;
   static ProcessRun cpack_;
   static QString deb_;
@@ -44,7 +49,9 @@ QTemporaryDir* DebianPackage::dir_ = nullptr;
 ProcessRun DebianPackage::cpack_;
 QString DebianPackage::deb_;
 
-TEST_F(DebianPackage, IsNamedAndVersionedAfterTheProject) {
+// One test: CPack is the slow part (stripping, dpkg-shlibdeps), so it runs once.
+TEST_F(DebianPackage, IsNamedDescribedDependsAndHoldsTheInstalledFiles) {
+  SCOPED_TRACE("name and description");
   const QString arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).out.trimmed();
   EXPECT_EQ(QFileInfo(deb_).fileName(), QStringLiteral("quorin_%1_%2.deb").arg(programVersion(), arch));
   EXPECT_EQ(field("Package"), QStringLiteral("quorin"));
@@ -53,14 +60,17 @@ TEST_F(DebianPackage, IsNamedAndVersionedAfterTheProject) {
   EXPECT_FALSE(field("Maintainer").isEmpty());
   // A summary line, then a longer text indented by one blank.
   const QStringList description = field("Description").split(u'\n');
-  ASSERT_GE(description.size(), 2);
-  EXPECT_TRUE(description[0].contains(QStringLiteral("进销存"))) << description[0].toStdString();
+  EXPECT_GE(description.size(), 2);
+  EXPECT_TRUE(description.value(0).contains(QStringLiteral("进销存"))) << description.value(0).toStdString();
   for (const QString& line : description.mid(1)) {
     EXPECT_TRUE(line.startsWith(u' ') && !line.contains(u';')) << line.toStdString();
   }
+  expectDependencies();
+  expectContents();
 }
 
-TEST_F(DebianPackage, DependsOnTheLibrariesFoundAndOnTheFontAndQtTranslations) {
+void DebianPackage::expectDependencies() {
+  SCOPED_TRACE("dependencies");
   const QString depends = field("Depends");
   QStringList names;
   for (const QString& item : depends.split(u',')) names << item.trimmed().section(u' ', 0, 0);
@@ -75,7 +85,8 @@ TEST_F(DebianPackage, DependsOnTheLibrariesFoundAndOnTheFontAndQtTranslations) {
   }
 }
 
-TEST_F(DebianPackage, HoldsTheInstalledFilesWithStrippedPrograms) {
+void DebianPackage::expectContents() {
+  SCOPED_TRACE("contents");
   const ProcessRun list = run(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb_});
   ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
   QStringList files;
