@@ -13,6 +13,7 @@ packages=(
   fonts-wqy-microhei adwaita-icon-theme
   unzip
   clang libclang-rt-14-dev
+  desktop-file-utils dpkg-dev file groff-base
 )
 
 missing=()

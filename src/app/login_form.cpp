@@ -1,6 +1,6 @@
 #include "app/login_form.h"
 
-#include "app/build_info.h"
+#include "engine/build_info.h"
 #include "app/error_report.h"
 #include "engine/user_port.h"
 #include "platform/db/connection.h"

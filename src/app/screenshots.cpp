@@ -1,6 +1,7 @@
 #include "app/screenshots.h"
 
 #include "app/error_report.h"
+#include "app/first_start_dialog.h"
 #include "app/form_registry.h"
 #include "app/login_form.h"
 #include "app/main_form.h"
@@ -118,6 +119,13 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     return 1;
   }
   bool ok = true;
+  {
+    // As a first start in a user's home shows it; nothing is clicked, so nothing is created.
+    FirstStartDialog first(QStringLiteral("/home/user/.local/share/Quorin/data2000.db"), port);
+    first.show();
+    settle();
+    ok = save(framed(&first), QDir(dir).filePath(QStringLiteral("first_start.png"))) && ok;
+  }
   {
     TloginForm login(dbPath, port);
     login.show();

@@ -1,8 +1,6 @@
 // quorin-tool init: a new database with the system schema and, with --demo, the demo business.
-#include "platform/db/assets.h"
-#include "platform/db/connection.h"
+#include "engine/new_database.h"
 #include "platform/db/db_error.h"
-#include "platform/db/password_hash.h"
 #include "tool/commands.h"
 
 #include <QFile>
@@ -37,19 +35,9 @@ int runInitCommand(const QStringList& args) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
   }
   try {
-    Connection conn;
-    conn.open(file, Connection::OpenMode::Create);
-    conn.beginTrans();
-    conn.executeScript(assetText(QStringLiteral("schema.sql")));
-    if (demo) {
-      for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));
-    }
-    conn.execute(QStringLiteral("update _sysuser set psword=:h where usercode='admin'"),
-                 {{"h", hashPassword(adminPassword)}});
-    conn.commitTrans();
+    createDatabase(file, demo ? DatabaseContent::Demo : DatabaseContent::Empty, adminPassword);
   } catch (const DbError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-    QFile::remove(file);
     return 1;
   }
   return 0;

@@ -1,4 +1,5 @@
 // quorin-tool: the headless companion of the desktop program, sharing its libraries.
+#include "engine/build_info.h"
 #include "tool/commands.h"
 
 #include <QCoreApplication>
@@ -6,15 +7,15 @@
 #include <map>
 
 namespace {
-void usage() {
-  std::fputs(
-      "usage:\n"
-      "  quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n"
-      "  quorin-tool sql FILE STATEMENT\n"
-      "  quorin-tool capital AMOUNT [--single]\n"
-      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n",
-      stderr);
-}
+const char* const kUsage =
+    "usage:\n"
+    "  quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n"
+    "  quorin-tool sql FILE STATEMENT\n"
+    "  quorin-tool capital AMOUNT [--single]\n"
+    "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
+    "  quorin-tool --version | --help\n";
+
+void usage() { std::fputs(kUsage, stderr); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -23,6 +24,15 @@ int main(int argc, char** argv) {
   if (args.isEmpty()) {
     usage();
     return 2;
+  }
+  if (args.first() == QLatin1String("--version")) {
+    std::printf("%s\n", qPrintable(quorin::versionLine(QStringLiteral("quorin-tool"))));
+    return 0;
+  }
+  if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    std::fputs("quorin-tool: the headless companion of Quorin进销存.\n", stdout);
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   const std::map<QString, int (*)(const QStringList&)> commands = {
       {QStringLiteral("init"), quorin::runInitCommand},

@@ -1,4 +1,4 @@
-#include "app/build_info.h"
+#include "engine/build_info.h"
 
 #include <gtest/gtest.h>
 

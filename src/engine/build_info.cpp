@@ -1,4 +1,4 @@
-#include "app/build_info.h"
+#include "engine/build_info.h"
 
 #include <QStringList>
 
@@ -34,6 +34,10 @@ QString buildDate() { return isoFromCompilerDate(__DATE__); }
 QString loginCaption() {
   return QStringLiteral("Quorin进销存V") + programVersion() + QStringLiteral("  （") + buildDate() +
          QStringLiteral("）");
+}
+
+QString versionLine(const QString& program) {
+  return QStringLiteral("%1 %2 (built %3)").arg(program, programVersion(), buildDate());
 }
 
 }  // namespace quorin

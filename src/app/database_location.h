@@ -1,0 +1,31 @@
+#pragma once
+// Where the program finds its database when it starts:
+//   1. the file given with --db;
+//   2. else db/data2000.db beside the program, when that folder exists and is writable (the
+//      portable layout: a build folder, a copy on a USB stick);
+//   3. else data2000.db in the user's data folder of the desktop
+//      (QStandardPaths::AppDataLocation, e.g. ~/.local/share/Quorin/).
+// Only the file name is decided here; whether the file is there yet is the caller's question.
+#include <QString>
+
+namespace quorin {
+
+struct DatabaseLocation {
+  enum class Source { Argument, BesideProgram, PerUser };
+  QString path;  // absolute
+  Source source;
+};
+
+// dbArgument: the value of --db, empty when not given (relative names follow the current
+// directory). programDir: the folder of the running program. perUserDir: the user's data
+// folder for the program (it need not exist yet).
+DatabaseLocation locateDatabase(const QString& dbArgument, const QString& programDir,
+                                const QString& perUserDir);
+
+// The user's data folder for the program: QStandardPaths::AppDataLocation.
+QString perUserDataDir();
+
+// The name of the database file in either folder.
+inline constexpr const char* kDatabaseFileName = "data2000.db";
+
+}  // namespace quorin

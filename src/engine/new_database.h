@@ -1,0 +1,15 @@
+#pragma once
+// A new database file: the system schema and, when asked, the demo business. quorin-tool init
+// and the program's first start both create databases through this one routine.
+#include <QString>
+
+namespace quorin {
+
+enum class DatabaseContent { Empty, Demo };
+
+// Creates the file with the system schema (and the demo business for Demo); admin's password
+// is set to the hash of adminPassword. Never replaces a file: DbError when path exists, and
+// DbError with the database's text when it cannot be written, leaving no file behind.
+void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword = QString());
+
+}  // namespace quorin
