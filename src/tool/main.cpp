@@ -12,7 +12,8 @@ void usage() {
       "  quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n"
       "  quorin-tool sql FILE STATEMENT\n"
       "  quorin-tool capital AMOUNT [--single]\n"
-      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n",
+      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
+      "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n",
       stderr);
 }
 }  // namespace
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("sql"), quorin::runSqlCommand},
       {QStringLiteral("capital"), quorin::runCapitalCommand},
       {QStringLiteral("next"), quorin::runNextCommand},
+      {QStringLiteral("confirm"), quorin::runConfirmCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {
