@@ -10,6 +10,7 @@
 // The window lives in two files: ttype09.cpp (building: Init, the controls, the statements)
 // and ttype09_events.cpp (filters, quick search, query, refresh, opening documents).
 #include "documents/doc_list_link.h"
+#include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/template_frame.h"
 

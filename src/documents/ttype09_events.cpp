@@ -10,6 +10,7 @@
 #include "templates/common/query_panel.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace quorin {
