@@ -107,9 +107,6 @@ void Ttype05::buildControls() {
   connect(client_dttable, &RecordSet::afterInsert, this, [this] { guarded([&] { client_dttableAfterInsert(); }); });
   for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterOpen, &RecordSet::afterDelete, &RecordSet::dataReset})
     connect(client_dttable, signal, this, [this] { dtTableAfterScroll(); });
-  connect(client_hdtable, &RecordSet::fieldChanged, this, [this](const QString& fieldid) {
-    if (hdCalc_.contains(fieldid.toLower())) guarded([&] { client_HDChange(fieldid); });
-  });
   connect(client_dttable, &RecordSet::fieldChanged, this, [this](const QString& fieldid) {
     if (dtCalc_.contains(fieldid.toLower())) guarded([&] { client_DTChange(fieldid); });
   });
@@ -173,6 +170,9 @@ void Ttype05::Init() {
   Panel3->setColors(services().colors);
   Panel3->build(*data_gfield, dshd, pickLists);
   watchFieldChanges();
+  // Header formulas run once a value is complete, not on every key.
+  Panel3->hookCompletedChange(*client_hdtable, QStringList(hdCalc_.begin(), hdCalc_.end()),
+                              [this](const QString& fieldid) { guarded([&] { client_HDChange(fieldid); }); });
   showdocstatus();
   showStatusLine();
   loaded = true;

@@ -11,6 +11,7 @@
 #include "engine/sql_quote.h"
 #include "platform/db/client_dataset.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/header_panel.h"
 
 namespace quorin {
 
@@ -104,6 +105,7 @@ void Ttype05::tellList() {
 }
 
 void Ttype05::BT_saveClick() {
+  Panel3->completeTyping();  // a value still being typed counts
   if (!saveDocument(engine(), form, *client_hdtable, form.dttable.isEmpty() ? nullptr : client_dttable, *data_gfield))
     return;
   doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
@@ -114,6 +116,7 @@ void Ttype05::BT_saveClick() {
 }
 
 void Ttype05::BT_postdataClick() {
+  Panel3->completeTyping();  // a value still being typed counts
   if (!saveDocument(engine(), form, *client_hdtable, form.dttable.isEmpty() ? nullptr : client_dttable, *data_gfield))
     return;
   doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
@@ -148,6 +151,7 @@ void Ttype05::BT_deldocClick() {
 }
 
 void Ttype05::BT_ADDClick() {
+  Panel3->completeTyping();  // a value still being typed counts
   if (!editable || form.dttable.isEmpty()) return;
   if (client_hdtable->isEditing()) client_hdtable->post();
   client_dttable->append();
