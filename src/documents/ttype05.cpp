@@ -218,12 +218,12 @@ void Ttype05::applyGridOperations(bool entry) {
 void Ttype05::showdocstatus() {
   if (client_hdtable->isEmpty()) return;
   const int status = int(client_hdtable->fieldByName(QStringLiteral("docstatus")).asInteger());
-  const bool isNew = doccode == QLatin1String("新单");
+  const bool isNew = doccode == QStringLiteral("新单");
   // A new row has no status yet: it is in entry.
   const QString label = isNew ? QStringLiteral("未确认") : docStatusLabel(status, form.predocstatus, form.postdocstatus);
   if (label.isEmpty()) return;  // between the thresholds: nothing changes
   statusLable->setText(label);
-  const bool entry = label == QLatin1String("未确认");
+  const bool entry = label == QStringLiteral("未确认");
   editable = entry && buttons().editable;
   BT_ADD->setVisible(entry && canadd);
   BT_Del->setVisible(entry && candelete);

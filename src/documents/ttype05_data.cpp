@@ -134,7 +134,7 @@ void Ttype05::BT_postdataClick() {
 }
 
 void Ttype05::BT_deldocClick() {
-  if (doccode == QLatin1String("新单")) {
+  if (doccode == QStringLiteral("新单")) {
     // Nothing reached the database: a fresh header, the typed lines stay.
     if (client_dttable->isEditing()) client_dttable->cancel();
     BT_adddocClick();
