@@ -142,8 +142,6 @@ void Ttype09::Init() {
     if (isSqlNumber(first)) docformid = first.toInt();
   }
   listsql = QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where ") + form.formCondition();
-  client_hdtable->setIndexFieldNames(gformText(gform, "index1"));
-
   buildLinkMenu(FormIdLiteral::Bare);
   buildPrintMenu();
   Panelquery->setForm(formid, formtype, 0);
@@ -162,9 +160,12 @@ void Ttype09::Init() {
     dateend->setText(formatShortDate(today));
   }
 
+  openWithStatement(rangeStatement());
   client_hdtable->setFilter(statusFilter(0));
   client_hdtable->setFiltered(true);
-  openWithStatement(rangeStatement());
+  if (!client_hdtable->isEmpty()) client_hdtable->first();
+  // The sort order names fields of the list: set once it is open, it stays over re-reads.
+  client_hdtable->setIndexFieldNames(gformText(gform, "index1"));
 
   GridFormatTarget target;
   target.grid = dbg1;
