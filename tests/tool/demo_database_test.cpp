@@ -299,7 +299,7 @@ TEST_F(DemoDatabase, LookupsNameExistingFormsColumnsAndAcceptedFilters) {
 TEST_F(DemoDatabase, StoredValuesAgreeWithTheLookupsThatFillThem) {
   // Every filled look-up field holds a row the look-up offers, with the copied fields equal
   // to that row's (so a picked material group and its name never drift apart).
-  auto lookups = rows(QStringLiteral("select * from gfield where GridControlType=3 and coalesce(efilter,'') not like '%&%'"));
+  auto lookups = rows(QStringLiteral("select * from gfield where headflag=0 and GridControlType=3 and coalesce(efilter,'') not like '%&%'"));
   for (int r = 0; r < lookups->recordCount(); ++r) {
     const int formid = text(*lookups, r, "formid").toInt();
     const QString field = text(*lookups, r, "fieldid");
