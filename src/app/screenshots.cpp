@@ -176,6 +176,20 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     settle();
     ok = save(framed(w), QDir(dir).filePath(QStringLiteral("headdetail.png"))) && ok;
   }
+  // A sales delivery waiting for confirmation: header panel, lines, sums, status.
+  QWidget* document = nullptr;
+  runReportingErrors(port, [&] {
+    TemplateCall call;
+    call.formid = 2003;
+    call.formtype = 5;
+    call.request.doccode = QStringLiteral("CK00000011");
+    if (session.registry().hasTemplate(5)) document = session.registry().open(call);
+  });
+  if (document != nullptr) {
+    document->show();
+    settle();
+    ok = save(framed(document), QDir(dir).filePath(QStringLiteral("document.png"))) && ok;
+  }
   return ok ? 0 : 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/form_registry.h"
 #include "app/main_form.h"
+#include "documents/ttype05.h"
+#include "documents/ttype09.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
 #include "templates/type06/ttype06.h"
@@ -68,6 +70,19 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
     }
   });
 
+  // The document list: types 9, 15 and 17 (which document template opens follows the type).
+  registry.registerTemplate({9, 15, 17}, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype09(servicesOf(mainform));
+    window->setForm(call.formid, call.formtype, call.request);
+    try {
+      window->Init();
+      return window;
+    } catch (...) {
+      window->deleteLater();
+      throw;
+    }
+  });
+
   // The date-range list (form type 6) and the file store (form type 24).
   registry.registerTemplate(6, [&mainform](const TemplateCall& call) -> QWidget* {
     auto* window = new Ttype06(servicesOf(mainform));
@@ -84,6 +99,19 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
     window->setForm(call.formid, 24, call.request);
     try {
       return window->Init() ? window : nullptr;
+    } catch (...) {
+      window->deleteLater();
+      throw;
+    }
+  });
+
+  // The document: type 5.
+  registry.registerTemplate(5, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype05(servicesOf(mainform));
+    window->setForm(call.formid, 5, call.request);
+    try {
+      window->Init();
+      return window;
     } catch (...) {
       window->deleteLater();
       throw;

@@ -7,4 +7,5 @@ int runInitCommand(const QStringList& args);     // init FILE [--demo] [--force]
 int runSqlCommand(const QStringList& args);      // sql FILE STATEMENT
 int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
 int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
+int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 }  // namespace quorin

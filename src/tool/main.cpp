@@ -13,6 +13,7 @@ const char* const kUsage =
     "  quorin-tool sql FILE STATEMENT\n"
     "  quorin-tool capital AMOUNT [--single]\n"
     "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
+    "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
     "  quorin-tool --version | --help\n";
 
 void usage() { std::fputs(kUsage, stderr); }
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("sql"), quorin::runSqlCommand},
       {QStringLiteral("capital"), quorin::runCapitalCommand},
       {QStringLiteral("next"), quorin::runNextCommand},
+      {QStringLiteral("confirm"), quorin::runConfirmCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {
