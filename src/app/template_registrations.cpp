@@ -3,6 +3,8 @@
 #include "app/form_registry.h"
 #include "app/main_form.h"
 #include "templates/common/template_frame.h"
+#include "periods/ttype18.h"
+#include "periods/ttype22.h"
 #include "templates/type01/ttype01.h"
 
 #include <QScreen>
@@ -47,6 +49,27 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
       return window->Init() ? window : nullptr;
     } catch (...) {
       // A window that could not build itself goes; the error reaches the error box.
+      window->deleteLater();
+      throw;
+    }
+  });
+  // Period operations (期间开账, 期末结账) and function forms (库存流水, 库存余额).
+  registry.registerTemplate({22}, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype22(servicesOf(mainform));
+    window->setForm(call.formid, 22, call.request);
+    try {
+      return window->Init() ? window : nullptr;
+    } catch (...) {
+      window->deleteLater();
+      throw;
+    }
+  });
+  registry.registerTemplate({18}, [&mainform](const TemplateCall& call) -> QWidget* {
+    auto* window = new Ttype18(servicesOf(mainform));
+    window->setForm(call.formid, 18, call.request);
+    try {
+      return window->Init() ? window : nullptr;
+    } catch (...) {
       window->deleteLater();
       throw;
     }

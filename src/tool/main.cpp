@@ -12,7 +12,9 @@ void usage() {
       "  quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n"
       "  quorin-tool sql FILE STATEMENT\n"
       "  quorin-tool capital AMOUNT [--single]\n"
-      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n",
+      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
+      "  quorin-tool period FILE open|end PERIODID [--user NAME]\n"
+      "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n",
       stderr);
 }
 }  // namespace
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("sql"), quorin::runSqlCommand},
       {QStringLiteral("capital"), quorin::runCapitalCommand},
       {QStringLiteral("next"), quorin::runNextCommand},
+      {QStringLiteral("period"), quorin::runPeriodCommand},
+      {QStringLiteral("function"), quorin::runFunctionCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {
