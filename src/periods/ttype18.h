@@ -11,6 +11,7 @@
 // The window lives in two files: ttype18.cpp (building: Init, controls, parameters) and
 // ttype18_run.cpp (打开, 查询, 返回, links, closing).
 #include "engine/stock_functions.h"
+#include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/template_frame.h"
 
