@@ -9,4 +9,5 @@ int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
 int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
 int runPeriodCommand(const QStringList& args);   // period FILE open|end PERIODID [--user NAME]
 int runFunctionCommand(const QStringList& args); // function FILE FORMID [FIELD=VALUE ...]
+int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 }  // namespace quorin

@@ -14,7 +14,8 @@ void usage() {
       "  quorin-tool capital AMOUNT [--single]\n"
       "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
       "  quorin-tool period FILE open|end PERIODID [--user NAME]\n"
-      "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n",
+      "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n"
+      "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n",
       stderr);
 }
 }  // namespace
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("next"), quorin::runNextCommand},
       {QStringLiteral("period"), quorin::runPeriodCommand},
       {QStringLiteral("function"), quorin::runFunctionCommand},
+      {QStringLiteral("confirm"), quorin::runConfirmCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {
