@@ -30,7 +30,7 @@ Ttype18::Ttype18(const FrameServices& services, QWidget* parent) : TemplateFrame
   data_gfield = new Query(cn, this);
   client_hdtable = new RecordSet(this);
   client_hdtable->setObjectName(QStringLiteral("client_hdtable"));
-  dshd = new DataSource(client_hdtable, this);
+  dshd = new DataSource(this);
   dtTable = new ClientDataset(cn, this);
   dtTable->setObjectName(QStringLiteral("dtTable"));
   buildControls();
@@ -123,14 +123,15 @@ bool Ttype18::Init() {
 
 void Ttype18::buildParameters() {
   Panel3->setColors(services().colors);
-  Panel3->defineHeaderRecord(*client_hdtable);
-  client_hdtable->createDataSet();
   SysdictPickLists pickLists(engine().scratch());
   Panel3->build(*data_gfield, dshd, pickLists);
+  Panel3->defineHeaderRecord(*client_hdtable);
+  client_hdtable->createDataSet();
   client_hdtable->append();
   const InitialValueRules rules{InitialValueRules::Day | InitialValueRules::User, {}, {}};
   applyInitialValues(*client_hdtable, *data_gfield, 0, rules, engine());
   client_hdtable->post();
+  dshd->setDataSet(client_hdtable);
 }
 
 void Ttype18::buildColumns() {

@@ -45,7 +45,7 @@ Ttype22::Ttype22(const FrameServices& services, QWidget* parent) : TemplateFrame
   data_gfield = new Query(engine().connection(), this);
   client_hdtable = new RecordSet(this);
   client_hdtable->setObjectName(QStringLiteral("client_hdtable"));
-  dshd = new DataSource(client_hdtable, this);
+  dshd = new DataSource(this);
   Panel3 = new HeaderPanel(HeaderMode::FourColumns, body());
   Panel3->setObjectName(QStringLiteral("Panel3"));
   bodyLayout->addWidget(Panel3);
@@ -96,12 +96,13 @@ void Ttype22::buildParameters() {
                       QStringLiteral(" order by statisid "));
   data_gfield->open();
   Panel3->setColors(services().colors);
-  Panel3->defineHeaderRecord(*client_hdtable);
-  client_hdtable->createDataSet();
   SysdictPickLists pickLists(engine().scratch());
   Panel3->build(*data_gfield, dshd, pickLists);
+  Panel3->defineHeaderRecord(*client_hdtable);
+  client_hdtable->createDataSet();
   client_hdtable->append();
   client_hdtable->post();
+  dshd->setDataSet(client_hdtable);
 }
 
 void Ttype22::client_hdtableAfterInsert() {
