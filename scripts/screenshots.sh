@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the shell's windows to docs/screenshots/*.png on the offscreen platform:
-# the login window, the main strip with the menu window, and a form once a template exists.
+# the login window, the main strip with the menu window, a form once a template exists, and
+# the stock balance (库存余额) of December computed over the demo documents.
 # Usage: scripts/screenshots.sh BUILD_DIR
 set -euo pipefail
 

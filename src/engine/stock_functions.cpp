@@ -162,11 +162,14 @@ QString F8010(EngineContext& ctx, const FunctionParams& params, WorkProgress* pr
   return inTransaction(cn, [&] {
     const QString T1 = newWorkTable(ctx), T2 = newWorkTable(ctx), T3 = newWorkTable(ctx);
     hook.step(QStringLiteral("准备库存余额"));
+    // Codes compare without regard to case, as everywhere in the database; it also lets the
+    // joins with the balance table use its key.
     cn.execute(QStringLiteral(" create table ") + T1 +
-               QStringLiteral("     (     stcode varchar(100),          matcode varchar(100),        cv1 "
-                              "varchar(100),           cv2 varchar(100),          cv3 varchar(100),        "
-                              "cv4 varchar(100),         cv5 varchar(100),       uom varchar(20),      "
-                              "prestock money,        indigit money,       outdigit money,     stock money )"));
+               QStringLiteral("     (     stcode varchar(100) COLLATE NOCASE,     matcode varchar(100) COLLATE "
+                              "NOCASE,   cv1 varchar(100) COLLATE NOCASE,      cv2 varchar(100) COLLATE NOCASE,"
+                              "     cv3 varchar(100) COLLATE NOCASE,   cv4 varchar(100) COLLATE NOCASE,    cv5 "
+                              "varchar(100) COLLATE NOCASE,  uom varchar(20) COLLATE NOCASE, prestock money,   "
+                              "  indigit money,  outdigit money,     stock money )"));
 
     // The period the range begins in.
     QString P, PB, PP;
