@@ -82,10 +82,8 @@ bool Ttype22::Init() {
     f.setValue(request.linkValues.value(k));
     client_hdtable->post();
   }
-  if (request.linkmode == 1) {
-    returnClick();
-    if (!isVisible()) return false;  // ran and closed; a failure keeps the window for the user
-  }
+  // Link mode 1 runs at once; a failure shows the window, so the user sees what to retry.
+  if (request.linkmode == 1 && execute()) return false;
   finishInit();
   return true;
 }
@@ -120,7 +118,9 @@ void Ttype22::Action1Execute(int tag) {
   else TemplateFrame::Action1Execute(tag);
 }
 
-void Ttype22::returnClick() {
+void Ttype22::returnClick() { execute(); }
+
+bool Ttype22::execute() {
   try {
     if (client_hdtable->isEditing()) client_hdtable->post();
     if (formid == 75) {
@@ -132,10 +132,11 @@ void Ttype22::returnClick() {
     if (request.refreshOrigin) refreshOrigin();
   } catch (const DbError& e) {
     port().error(e.text());
-    return;
+    return false;
   }
   port().message(gformText(*data_gform, "formname") + QStringLiteral(" 执行完毕"));
   close();
+  return true;
 }
 
 void Ttype22::refreshOrigin() {

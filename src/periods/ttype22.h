@@ -47,6 +47,8 @@ class Ttype22 : public TemplateFrame {
 
  private:
   void buildParameters();
+  // returnClick's work; true when it ran to the end and the window closed.
+  bool execute();
   void refreshOrigin();
   QString parameter(const QString& fieldid) const;
 };

@@ -158,6 +158,25 @@ TEST_F(PeriodWindows, LinkModeOneRunsUnseenAndRereadsTheOriginatingList) {
             QStringList{"张三|打开|2026-04"});
 }
 
+TEST_F(PeriodWindows, AFailedLinkModeRunShowsTheWindowAndChangesNothing) {
+  db.conn().executeScript(QStringLiteral(
+      "CREATE TRIGGER injected_failure BEFORE INSERT ON tempfsubbalance "
+      "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+  FormRequest request;
+  request.openedByLink = true;
+  request.linkFields = QStringList{QStringLiteral("periodid")};
+  request.linkValues = QStringList{QStringLiteral("2026-03")};
+  request.linkmode = 1;
+  auto* w = open<Ttype22>(77, 22, request);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(port.entries().size(), 1u);
+  EXPECT_EQ(port.entries()[0].kind, Kind::Error);
+  EXPECT_TRUE(port.entries()[0].text.contains(QStringLiteral("injected failure")));
+  EXPECT_EQ(db.rows(QStringLiteral("select state from gperiod where periodid='2026-03'")), QStringList{"打开"});
+  EXPECT_EQ(db.rows(QStringLiteral("select count(*) from imatstbalance where periodid='2026-04'")), QStringList{"2"});
+}
+
 TEST_F(PeriodWindows, StockBalanceOpensIntoAFreshTableDropsTheLastAndCleansUpOnClose) {
   auto* w = open<Ttype18>(8010, 18);
   ASSERT_NE(w, nullptr);

@@ -92,6 +92,15 @@ TEST(F8010, RangeInsideThePeriodAddsTheMovementsBeforeIt) {
                                             "S2|M1||吨|0|1|0|1", "S2|M2||根|6|0|0|6", "S2|M3||袋|4|0|0|4"}));
 }
 
+TEST(F8010, ARangeOverTwoPeriodsListsEveryKeyOnce) {
+  // April's movements carry April's period id; a key with a March balance row must not come
+  // in a second time through them.
+  PeriodsDb f;
+  const QString t = F8010(f.ctx, params({{"begindate", "2026-03-01"}, {"enddate", "2026-04-30"}}));
+  EXPECT_EQ(balances(f.db, t), (QStringList{"S1|M1||吨|10|8|9|9", "S1|M1|A|吨|0|2|0|2", "S1|M2||根|5|0|5|0",
+                                            "S2|M1||吨|0|8|0|8", "S2|M2||根|6|0|0|6", "S2|M3||袋|0|4|0|4"}));
+}
+
 TEST(F8010, StoreAndGroupFiltersRestrictBalanceAndMovedKeys) {
   struct Case {
     std::pair<const char*, const char*> filter;
