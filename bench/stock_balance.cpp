@@ -87,30 +87,29 @@ std::vector<std::string> byHand() {
   };
 }
 
-// The same balances in one grouped query.
+// The same balances in one grouped query: the period's keys, the previous closing stock and
+// the movements of the period up to the range's end, summed per key; keys that neither have a
+// balance row in the period nor moved in the range are left out.
 const char* kGrouped = R"sql(
 create table w1 as
-with mv as (
-  select stcode, matcode, cv11, cv22, cv33, cv44, cv55,
-         sum(case when docdate < '2026-03-11' then indigit - outdigit else 0 end) as before,
-         sum(case when docdate >= '2026-03-11' then indigit else 0 end) as indigit,
-         sum(case when docdate >= '2026-03-11' then outdigit else 0 end) as outdigit
-    from vmatdoc where docdate between '2026-03-01' and '2026-03-31'
-   group by stcode, matcode, cv11, cv22, cv33, cv44, cv55),
-keys as (
-  select stcode, matcode, cv1, cv2, cv3, cv4, cv5 from imatstbalance where periodid = '2026-03'
-  union
-  select stcode, matcode, cv11, cv22, cv33, cv44, cv55 from mv)
-select k.stcode, k.matcode, g.uom, k.cv1, k.cv2, k.cv3, k.cv4, k.cv5,
-       coalesce(o.stock, 0) + coalesce(m.before, 0) as prestock,
-       coalesce(m.indigit, 0) as indigit, coalesce(m.outdigit, 0) as outdigit,
-       coalesce(o.stock, 0) + coalesce(m.before, 0) + coalesce(m.indigit, 0) - coalesce(m.outdigit, 0) as stock
-  from keys k
-  left join imatstbalance o on o.periodid = '2026-02' and o.stcode = k.stcode and o.matcode = k.matcode
-       and o.cv1 = k.cv1 and o.cv2 = k.cv2 and o.cv3 = k.cv3 and o.cv4 = k.cv4 and o.cv5 = k.cv5
-  left join mv m on m.stcode = k.stcode and m.matcode = k.matcode and m.cv11 = k.cv1 and m.cv22 = k.cv2
-       and m.cv33 = k.cv3 and m.cv44 = k.cv4 and m.cv55 = k.cv5
-  left join imatgeneral g on g.matcode = k.matcode
+select x.stcode, x.matcode, (select uom from imatgeneral g where g.matcode = x.matcode) as uom,
+       x.cv1, x.cv2, x.cv3, x.cv4, x.cv5,
+       sum(x.o) + sum(x.bf) as prestock, sum(x.i) as indigit, sum(x.u) as outdigit,
+       sum(x.o) + sum(x.bf) + sum(x.i) - sum(x.u) as stock
+  from (select stcode, matcode, cv1, cv2, cv3, cv4, cv5, 0 as o, 0 as bf, 0 as i, 0 as u, 1 as k
+          from imatstbalance where periodid = '2026-03'
+        union all
+        select stcode, matcode, cv1, cv2, cv3, cv4, cv5, stock, 0, 0, 0, 0
+          from imatstbalance where periodid = '2026-02'
+        union all
+        select stcode, matcode, cv11, cv22, cv33, cv44, cv55, 0,
+               case when docdate < '2026-03-11' then indigit - outdigit else 0 end,
+               case when docdate >= '2026-03-11' then indigit else 0 end,
+               case when docdate >= '2026-03-11' then outdigit else 0 end,
+               case when docdate >= '2026-03-11' then 1 else 0 end
+          from vmatdoc where docdate between '2026-03-01' and '2026-03-31') x
+ group by x.stcode, x.matcode, x.cv1, x.cv2, x.cv3, x.cv4, x.cv5
+having max(x.k) = 1
 )sql";
 
 struct Database {
