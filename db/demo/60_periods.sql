@@ -85,11 +85,12 @@ END;
 -- group, top group, five variant codes), 打开 and a result grid.
 ------------------------------------------------------------------------------------------
 
-INSERT INTO gform (formid, formname, showadd, showdel, showsave, showfind, queryform) VALUES
-  (75,   '期间开账', 0, 0, 0, 0, 0),
-  (77,   '期末结账', 0, 0, 0, 0, 0),
-  (8009, '库存流水', 0, 0, 0, 1, 1),
-  (8010, '库存余额', 0, 0, 0, 0, 1);
+-- hdtable names what each form works on.
+INSERT INTO gform (formid, formname, hdtable, showadd, showdel, showsave, showfind, queryform) VALUES
+  (75,   '期间开账', 'gperiod',        0, 0, 0, 0, 0),
+  (77,   '期末结账', 'gperiod',        0, 0, 0, 0, 0),
+  (8009, '库存流水', 'vmatdoc',        0, 0, 0, 1, 1),
+  (8010, '库存余额', 'vimatstbalance', 0, 0, 0, 0, 1);
 
 -- The parameters of the period operations: which period, and who ran it.
 INSERT INTO gfield (formid, statisid, fieldid, fieldname, data_type, gridlength, headflag, visible,
