@@ -94,12 +94,12 @@ CREATE VIEW vimatdoc_line AS
 
 INSERT INTO gform (formid, formname, hdtable, dttable, index1, transgroupcode, predocstatus,
                    postdocstatus, dataformid) VALUES
-  (3001, '采购订单',   'iorder_h',  'iorder_d',  'docitem', NULL,       0, 100, NULL),
-  (2002, '采购入库单', 'imatdoc_h', 'imatdoc_d', 'docitem', 'STOCKIN',  0, 100, NULL),
-  (3002, '销售订单',   'iorder_h',  'iorder_d',  'docitem', NULL,       0, 100, NULL),
-  (2003, '销售出库单', 'imatdoc_h', 'imatdoc_d', 'docitem', 'STOCKOUT', 0, 100, NULL),
-  (2005, '其他入库单', 'imatdoc_h', 'imatdoc_d', 'docitem', 'STOCKIN',  0, 100, NULL),
-  (2006, '其他出库单', 'imatdoc_h', 'imatdoc_d', 'docitem', 'STOCKOUT', 0, 100, NULL),
+  (3001, '采购订单',   'iorder_h',  'iorder_d',  NULL, NULL,       0, 100, NULL),
+  (2002, '采购入库单', 'imatdoc_h', 'imatdoc_d', NULL, 'STOCKIN',  0, 100, NULL),
+  (3002, '销售订单',   'iorder_h',  'iorder_d',  NULL, NULL,       0, 100, NULL),
+  (2003, '销售出库单', 'imatdoc_h', 'imatdoc_d', NULL, 'STOCKOUT', 0, 100, NULL),
+  (2005, '其他入库单', 'imatdoc_h', 'imatdoc_d', NULL, 'STOCKIN',  0, 100, NULL),
+  (2006, '其他出库单', 'imatdoc_h', 'imatdoc_d', NULL, 'STOCKOUT', 0, 100, NULL),
   (3101, '采购订单',   'iorder_h',  NULL, 'docdate;doccode', NULL, 0, 100, '3001'),
   (2102, '采购入库单', 'imatdoc_h', NULL, 'docdate;doccode', NULL, 0, 100, '2002'),
   (3102, '销售订单',   'iorder_h',  NULL, 'docdate;doccode', NULL, 0, 100, '3002'),
@@ -152,7 +152,7 @@ SELECT d.formid, f.statisid, f.fieldid, f.fieldname, f.data_type, f.gridlength, 
  WHERE (f.fieldid NOT LIKE 'vnd%' OR d.partner = 'vnd')
    AND (f.fieldid NOT LIKE 'clt%' OR d.partner = 'clt')
    AND (f.fieldid <> 'doctype' OR d.partner IS NULL)
-   AND (f.fieldid <> 'linkcode' OR d.partner IS NOT NULL);
+   AND (f.fieldid <> 'linkcode' OR d.formid IN (2002, 2003));
 
 -- Detail fields: the lines.
 WITH docs(formid, pricefrom) AS (VALUES (3001, 'price'), (2002, 'price'), (3002, 'saleprice'),
@@ -192,7 +192,7 @@ UPDATE gfield SET GridControlType = 3, FTFormType = 1, ft = '103',
 UPDATE gfield SET ControlType = 2, ft = '11'
  WHERE formid IN (2005, 2006) AND fieldid = 'doctype';
 INSERT INTO _sysdict (dictid, dictvalue) VALUES
-  ('11', '期初入库'), ('11', '盘盈'), ('11', '调拨入库'), ('11', '领用'), ('11', '盘亏'),
+  ('11', '期初入库'), ('11', '采购入库'), ('11', '销售出库'), ('11', '盘盈'), ('11', '调拨入库'), ('11', '领用'), ('11', '盘亏'),
   ('11', '报损'), ('11', '调拨出库');
 
 -- Required before saving.

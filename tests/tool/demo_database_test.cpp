@@ -253,7 +253,7 @@ TEST_F(DemoDatabase, EveryFormTheMenuOpensIsDefinedOnATableThatLists) {
 
 TEST_F(DemoDatabase, LookupsNameExistingFormsColumnsAndAcceptedFilters) {
   auto lookups = rows(QStringLiteral(
-      "select * from gfield where GridControlType=3 or ControlType=3 order by formid, statisid"));
+      "select * from gfield where headflag=0 and (GridControlType=3 or ControlType=3) order by formid, statisid"));
   ASSERT_GT(lookups->recordCount(), 0);
   for (int r = 0; r < lookups->recordCount(); ++r) {
     const int formid = text(*lookups, r, "formid").toInt();
@@ -302,7 +302,7 @@ TEST_F(DemoDatabase, LookupsNameExistingFormsColumnsAndAcceptedFilters) {
 TEST_F(DemoDatabase, StoredValuesAgreeWithTheLookupsThatFillThem) {
   // Every filled look-up field holds a row the look-up offers, with the copied fields equal
   // to that row's (so a picked material group and its name never drift apart).
-  auto lookups = rows(QStringLiteral("select * from gfield where GridControlType=3 and coalesce(efilter,'') not like '%&%'"));
+  auto lookups = rows(QStringLiteral("select * from gfield where headflag=0 and GridControlType=3 and coalesce(efilter,'') not like '%&%'"));
   for (int r = 0; r < lookups->recordCount(); ++r) {
     const int formid = text(*lookups, r, "formid").toInt();
     const QString field = text(*lookups, r, "fieldid");
@@ -325,7 +325,7 @@ TEST_F(DemoDatabase, StoredValuesAgreeWithTheLookupsThatFillThem) {
 }
 
 TEST_F(DemoDatabase, PickListsExistUnderBothWaysOfAskingAndHoldTheStoredValues) {
-  auto lists = rows(QStringLiteral("select formid, fieldid, ft from gfield where GridControlType=2 or ControlType=2"));
+  auto lists = rows(QStringLiteral("select formid, fieldid, ft from gfield where headflag=0 and (GridControlType=2 or ControlType=2)"));
   ASSERT_GT(lists->recordCount(), 0);
   for (int r = 0; r < lists->recordCount(); ++r) {
     const QString ft = text(*lists, r, "ft"), field = text(*lists, r, "fieldid");
@@ -345,7 +345,7 @@ TEST_F(DemoDatabase, PickListsExistUnderBothWaysOfAskingAndHoldTheStoredValues) 
 }
 
 TEST_F(DemoDatabase, FormulasNameWatchedFieldsAndAgreeWithTheStoredValues) {
-  auto formulas = rows(QStringLiteral("select formid, fieldid, formula from gfield where calcuField=1 and "
+  auto formulas = rows(QStringLiteral("select formid, fieldid, formula from gfield where headflag=0 and calcuField=1 and "
                                       "coalesce(formula,'')<>''"));
   ASSERT_GT(formulas->recordCount(), 0);
   for (int r = 0; r < formulas->recordCount(); ++r) {
@@ -383,7 +383,7 @@ TEST_F(DemoDatabase, FormulasNameWatchedFieldsAndAgreeWithTheStoredValues) {
 
 TEST_F(DemoDatabase, ClearedFieldsAndRequiredFieldsAreFieldsOfTheirForm) {
   auto rules = rows(QStringLiteral("select formid, fieldid, emptyrefdata, keyinput from gfield "
-                                   "where coalesce(emptyrefdata,'')<>'' or keyinput=1"));
+                                   "where headflag=0 and (coalesce(emptyrefdata,'')<>'' or keyinput=1)"));
   ASSERT_GT(rules->recordCount(), 0);
   for (int r = 0; r < rules->recordCount(); ++r) {
     const int formid = text(*rules, r, "formid").toInt();
@@ -394,7 +394,9 @@ TEST_F(DemoDatabase, ClearedFieldsAndRequiredFieldsAreFieldsOfTheirForm) {
     for (const QString& f : names(text(*rules, r, "emptyrefdata")))
       EXPECT_TRUE(columns.contains(f.toLower())) << "emptyrefdata " << s(f);
     if (text(*rules, r, "keyinput") == QLatin1String("1")) {
-      EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where coalesce(%2,'')=''").arg(table, field)), 0)
+      // Tables several forms share hold each form's rows under its formid.
+      const QString own = columns.contains(QStringLiteral("formid")) ? QStringLiteral(" and formid=%1").arg(formid) : QString();
+      EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where coalesce(%2,'')=''").arg(table, field) + own), 0)
           << "a demo row lacks a required value";
     }
   }
