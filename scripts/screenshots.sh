@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the shell's windows to docs/screenshots/*.png on the offscreen platform:
-# the login window, the main strip with the menu window, a list, and a header-and-detail form.
+# the login window, the main strip with the menu window, a list, a header-and-detail form, a
+# document, and the stock balance (库存余额) of December computed over the demo documents.
 # Usage: scripts/screenshots.sh BUILD_DIR
 set -euo pipefail
 

@@ -107,6 +107,8 @@ CREATE TABLE tempimatstbalance (
   cv5       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
   stock     REAL NOT NULL DEFAULT 0
 );
+-- The period end looks every stock row of the next period up here.
+CREATE INDEX tempimatstbalance_key ON tempimatstbalance (periodid, stcode, matcode, cv1, cv2, cv3, cv4, cv5);
 
 -- debit and credit are the period's postings to the account, kept on the balance row.
 CREATE TABLE fsubbalance (
@@ -128,3 +130,4 @@ CREATE TABLE tempfsubbalance (
   cvvalue   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
   balance   REAL NOT NULL DEFAULT 0
 );
+CREATE INDEX tempfsubbalance_key ON tempfsubbalance (periodid, acctcode, cv, cvvalue);

@@ -9,6 +9,8 @@
 #include "app/session.h"
 #include "engine/engine_context.h"
 #include "engine/user_port.h"
+#include "periods/ttype18.h"
+#include "platform/db/record_set.h"
 #include "platform/db/query.h"
 #include "templates/type10/ttype10.h"
 
@@ -189,6 +191,26 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     document->show();
     settle();
     ok = save(framed(document), QDir(dir).filePath(QStringLiteral("document.png"))) && ok;
+  }
+  // The stock balance of December: the opening carried from November, the month's receipts
+  // and issues, and the closing stock.
+  Ttype18* balance = nullptr;
+  runReportingErrors(port, [&] {
+    balance = qobject_cast<Ttype18*>(openFirstForm(session, QStringLiteral("库存余额")));
+    if (balance == nullptr) return;
+    balance->client_hdtable->edit();
+    balance->client_hdtable->fieldByName(QStringLiteral("begindate")).setValue(QStringLiteral("2026-12-01"));
+    balance->client_hdtable->fieldByName(QStringLiteral("enddate")).setValue(QStringLiteral("2026-12-31"));
+    balance->client_hdtable->post();
+    balance->BT_openClick();
+  });
+  if (balance != nullptr) {
+    balance->resize(900, 560);
+    balance->show();
+    settle();
+    ok = save(framed(balance), QDir(dir).filePath(QStringLiteral("stock_balance.png"))) && ok;
+  } else {
+    std::printf("the stock balance form did not open: stock_balance.png not written\n");
   }
   return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "app/main_form.h"
 #include "documents/ttype05.h"
 #include "documents/ttype09.h"
+#include "periods/ttype18.h"
+#include "periods/ttype22.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
 #include "templates/type06/ttype06.h"
@@ -11,6 +13,7 @@
 #include "templates/type24/ttype24.h"
 
 #include <QScreen>
+#include <type_traits>
 
 namespace quorin {
 
@@ -39,84 +42,46 @@ FrameServices servicesOf(Tmainform& mainform) {
   return services;
 }
 
+// A factory building a window of template T: the window takes the form, the caller's caption
+// and request, and builds itself. One that could not build itself goes (an error thrown on
+// the way reaches the error box); one whose Init answers false has closed itself (a reserved
+// form id, a look-up answered without showing the window).
+template <typename T>
+FormRegistry::Factory windowOf(Tmainform& mainform, int fixedType = 0) {
+  return [&mainform, fixedType](const TemplateCall& call) -> QWidget* {
+    auto* window = new T(servicesOf(mainform));
+    if (!call.caption.isEmpty()) window->setWindowTitle(call.caption);
+    const int formtype = fixedType != 0 && !call.handOverType ? fixedType : call.formtype;
+    window->setForm(call.formid, formtype, call.request);
+    try {
+      if constexpr (std::is_same_v<decltype(window->Init()), bool>) {
+        return window->Init() ? window : nullptr;
+      } else {
+        window->Init();
+        return window;
+      }
+    } catch (...) {
+      window->deleteLater();
+      throw;
+    }
+  };
+}
+
 }  // namespace
 
 void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
   // The single-table list: form type 1, and look-ups whose FTFormType is 0 (taken as 1, and
   // handed to the window as it stands).
-  registry.registerTemplate({0, 1}, [&mainform](const TemplateCall& call) -> QWidget* {
-    auto* window = new Ttype01(servicesOf(mainform));
-    if (!call.caption.isEmpty()) window->setWindowTitle(call.caption);
-    window->setForm(call.formid, call.handOverType ? call.formtype : 1, call.request);
-    try {
-      return window->Init() ? window : nullptr;
-    } catch (...) {
-      // A window that could not build itself goes; the error reaches the error box.
-      window->deleteLater();
-      throw;
-    }
-  });
-
-  // Header and detail: form type 10.
-  registry.registerTemplate(10, [&mainform](const TemplateCall& call) -> QWidget* {
-    auto* window = new Ttype10(servicesOf(mainform));
-    if (!call.caption.isEmpty()) window->setWindowTitle(call.caption);
-    window->setForm(call.formid, 10, call.request);
-    try {
-      return window->Init() ? window : nullptr;
-    } catch (...) {
-      window->deleteLater();
-      throw;
-    }
-  });
-
-  // The document list: types 9, 15 and 17 (which document template opens follows the type).
-  registry.registerTemplate({9, 15, 17}, [&mainform](const TemplateCall& call) -> QWidget* {
-    auto* window = new Ttype09(servicesOf(mainform));
-    window->setForm(call.formid, call.formtype, call.request);
-    try {
-      window->Init();
-      return window;
-    } catch (...) {
-      window->deleteLater();
-      throw;
-    }
-  });
-
-  // The date-range list (form type 6) and the file store (form type 24).
-  registry.registerTemplate(6, [&mainform](const TemplateCall& call) -> QWidget* {
-    auto* window = new Ttype06(servicesOf(mainform));
-    window->setForm(call.formid, 6, call.request);
-    try {
-      return window->Init() ? window : nullptr;
-    } catch (...) {
-      window->deleteLater();
-      throw;
-    }
-  });
-  registry.registerTemplate(24, [&mainform](const TemplateCall& call) -> QWidget* {
-    auto* window = new Ttype24(servicesOf(mainform));
-    window->setForm(call.formid, 24, call.request);
-    try {
-      return window->Init() ? window : nullptr;
-    } catch (...) {
-      window->deleteLater();
-      throw;
-    }
-  });
-
-  // The document: type 5.
-  registry.registerTemplate(5, [&mainform](const TemplateCall& call) -> QWidget* {
-    auto* window = new Ttype05(servicesOf(mainform));
-    window->setForm(call.formid, 5, call.request);
-    try {
-      window->Init();
-      return window;
-    } catch (...) {
-      window->deleteLater();
-      throw;
-    }
-  });
+  registry.registerTemplate({0, 1}, windowOf<Ttype01>(mainform, 1));
+  registry.registerTemplate(10, windowOf<Ttype10>(mainform, 10));   // header and detail
+  registry.registerTemplate(6, windowOf<Ttype06>(mainform, 6));     // date-range list
+  registry.registerTemplate(24, windowOf<Ttype24>(mainform, 24));   // file store
+  registry.registerTemplate(5, windowOf<Ttype05>(mainform, 5));     // the document
+  // The document list: which document template opens follows the list's type (9, 15, 17).
+  registry.registerTemplate({9, 15, 17}, windowOf<Ttype09>(mainform));
+  // Period operations (期间开账, 期末结账) and function forms (库存流水, 库存余额).
+  registry.registerTemplate(22, windowOf<Ttype22>(mainform, 22));
+  registry.registerTemplate(18, windowOf<Ttype18>(mainform, 18));
 }
 
 }  // namespace quorin

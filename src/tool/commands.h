@@ -7,5 +7,7 @@ int runInitCommand(const QStringList& args);     // init FILE [--demo] [--force]
 int runSqlCommand(const QStringList& args);      // sql FILE STATEMENT
 int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
 int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
+int runPeriodCommand(const QStringList& args);   // period FILE open|end PERIODID [--user NAME]
+int runFunctionCommand(const QStringList& args); // function FILE FORMID [FIELD=VALUE ...]
 int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 }  // namespace quorin

@@ -13,6 +13,8 @@ const char* const kUsage =
     "  quorin-tool sql FILE STATEMENT\n"
     "  quorin-tool capital AMOUNT [--single]\n"
     "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
+    "  quorin-tool period FILE open|end PERIODID [--user NAME]\n"
+    "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
     "  quorin-tool --version | --help\n";
 
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("sql"), quorin::runSqlCommand},
       {QStringLiteral("capital"), quorin::runCapitalCommand},
       {QStringLiteral("next"), quorin::runNextCommand},
+      {QStringLiteral("period"), quorin::runPeriodCommand},
+      {QStringLiteral("function"), quorin::runFunctionCommand},
       {QStringLiteral("confirm"), quorin::runConfirmCommand},
   };
   auto it = commands.find(args.first());

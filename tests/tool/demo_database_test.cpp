@@ -91,7 +91,10 @@ class DemoDatabase : public ::testing::Test {
   }
   // Forms the demo defines, with their head table.
   QList<QPair<int, QString>> demoForms() {
-    auto rs = rows(QStringLiteral("select formid, hdtable from gform order by formid"));
+    // Parameter and function forms (types 22 and 18) are left out: their head fields are
+    // parameters, not columns of a table.
+    auto rs = rows(QStringLiteral("select formid, hdtable from gform where formid not in "
+                                  "(select formid from _sysmenu where formtype in (18, 22)) order by formid"));
     QList<QPair<int, QString>> out;
     for (int r = 0; r < rs->recordCount(); ++r) out.append({text(*rs, r, "formid").toInt(), text(*rs, r, "hdtable")});
     return out;
@@ -530,7 +533,10 @@ TEST_F(DemoDatabase, RowIdentifiersAreUniqueSixDigitNumbersBelowTheCounter) {
 }
 
 TEST_F(DemoDatabase, PeriodsCover2026AndDocumentNumberingJoinsThem) {
-  auto periods = rows(QStringLiteral("select * from gperiod order by periodid"));
+  // January of the next year waits, not yet enabled, for December's period end.
+  EXPECT_EQ(conn.scalar(QStringLiteral("select state from gperiod where periodid='2027-01'")).toString(),
+            QStringLiteral("未启用"));
+  auto periods = rows(QStringLiteral("select * from gperiod where periodid like '2026-%' order by periodid"));
   ASSERT_EQ(periods->recordCount(), 12);
   for (int r = 0; r < 12; ++r) {
     const QString id = text(*periods, r, "periodid");

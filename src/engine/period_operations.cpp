@@ -1,0 +1,112 @@
+#include "engine/period_operations.h"
+
+#include "engine/engine_context.h"
+#include "engine/periods.h"
+#include "engine/sql_quote.h"
+#include "engine/work_progress.h"
+#include "platform/db/connection.h"
+
+#include <QVariant>
+
+namespace quorin {
+
+QString notDisabledWarning() { return QStringLiteral("该期间不处于未未启用状态！"); }
+QString notOpenWarning() { return QStringLiteral("该期间不处于打开状态，不能结账！！"); }
+QString attentionCaption() { return QStringLiteral("注意"); }
+
+namespace {
+
+// Runs work inside one transaction: committed when it returns Done, rolled back when it
+// refuses or throws.
+template <typename Work>
+PeriodOutcome inTransaction(Connection& cn, Work work) {
+  cn.beginTrans();
+  PeriodOutcome outcome = PeriodOutcome::Refused;
+  try {
+    outcome = work();
+  } catch (...) {
+    cn.rollbackTrans();
+    throw;
+  }
+  if (outcome == PeriodOutcome::Done) cn.commitTrans();
+  else cn.rollbackTrans();
+  return outcome;
+}
+
+QString periodState(Connection& cn, const QString& periodid) {
+  return cn.scalar(QStringLiteral(" select state from gperiod where periodid=") + sqlText(periodid))
+      .toString();
+}
+
+void writeLog(Connection& cn, const QString& user, const QString& doctype, const QString& periodid) {
+  cn.execute(QStringLiteral(" insert into log_gperiod (username,doctype,periodid) values (") +
+             sqlText(user) + u',' + sqlText(doctype) + u',' + sqlText(periodid) + u')');
+}
+
+}  // namespace
+
+PeriodOutcome sp_openperiod(EngineContext& ctx, const QString& user, const QString& periodid) {
+  Connection& cn = ctx.connection();
+  const PeriodOutcome outcome = inTransaction(cn, [&] {
+    if (periodState(cn, periodid) != QStringLiteral("未启用")) return PeriodOutcome::Refused;
+    cn.execute(QStringLiteral(" update gperiod set state='打开' where periodid=") + sqlText(periodid));
+    writeLog(cn, user, QStringLiteral("打开"), periodid);
+    return PeriodOutcome::Done;
+  });
+  // The warning waits until the write lock is given back: other users need not wait on a box.
+  if (outcome == PeriodOutcome::Refused) ctx.port().warning(notDisabledWarning(), attentionCaption());
+  return outcome;
+}
+
+PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& periodid,
+                        WorkProgress* progress) {
+  Connection& cn = ctx.connection();
+  const QString P = sqlText(periodid);
+  const QString N = sqlText(nextperiod(periodid));
+  ProgressHook hook(cn, progress);
+  const PeriodOutcome outcome = inTransaction(cn, [&] {
+    hook.step(QStringLiteral("检查期间状态"));
+    if (periodState(cn, periodid) != QStringLiteral("打开")) return PeriodOutcome::Refused;
+
+    // Stock: the keys the next period still lacks, then the carried-forward closing stock,
+    // then opening and closing of every stock row of the next period.
+    hook.step(QStringLiteral("生成下期库存记录"));
+    cn.execute(QStringLiteral("insert into imatstbalance (periodid,stcode,matcode,cv1,cv2,cv3,cv4,cv5)  select ") +
+               N + QStringLiteral(", stcode,matcode,cv1,cv2,cv3,cv4,cv5  from imatstbalance where periodid=") + P +
+               QStringLiteral(" and STOCK<>0  and ") + N +
+               QStringLiteral(" +stcode+matcode+cv1+cv2+cv3+cv4+cv5 not in "
+                              " (select periodid+stcode+matcode+cv1+cv2+cv3+cv4+cv5 from imatstbalance) "));
+    hook.step(QStringLiteral("结转期末库存"));
+    cn.execute(QStringLiteral("delete from tempimatstbalance "));
+    cn.execute(QStringLiteral("insert into tempimatstbalance (periodid,stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock)  select ") +
+               N + QStringLiteral(", stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock  from imatstbalance where periodid=") + P +
+               QStringLiteral(" and STOCK<>0 "));
+    hook.step(QStringLiteral("计算下期期初库存"));
+    cn.execute(QStringLiteral("update vendimatstbalance set prestock=tempstock,stock=tempstock+indigit-outdigit "
+                              "where periodid = ") + N);
+
+    // Sub-ledger: the same three steps.
+    hook.step(QStringLiteral("生成下期科目余额记录"));
+    cn.execute(QStringLiteral("insert into fsubbalance (periodid,acctcode,cv,cvvalue)  select ") + N +
+               QStringLiteral(", acctcode,cv,cvvalue  from fsubbalance where periodid=") + P +
+               QStringLiteral(" and balance<>0  and ") + N +
+               QStringLiteral(" +acctcode+cv+cvvalue not in  (select periodid+acctcode+cv+cvvalue from fsubbalance) "));
+    hook.step(QStringLiteral("结转期末余额"));
+    cn.execute(QStringLiteral("delete from tempfsubbalance "));
+    cn.execute(QStringLiteral("insert into tempfsubbalance (periodid,acctcode,cv,cvvalue,balance)  select ") + N +
+               QStringLiteral(", acctcode,cv,cvvalue,balance  from fsubbalance where periodid=") + P +
+               QStringLiteral(" and balance<>0 "));
+    hook.step(QStringLiteral("计算下期期初余额"));
+    cn.execute(QStringLiteral("update vendfsubbalance set prebalance=tempbalance,balance=tempbalance+debit-credit "
+                              "where periodid = ") + N);
+
+    hook.step(QStringLiteral("关闭期间"));
+    cn.execute(QStringLiteral(" update gperiod set state='已结账' where periodid=") + P);
+    writeLog(cn, user, QStringLiteral("结账"), periodid);
+    return PeriodOutcome::Done;
+  });
+  if (outcome == PeriodOutcome::Refused) ctx.port().warning(notOpenWarning(), attentionCaption());
+  return outcome;
+}
+
+}  // namespace quorin

@@ -1,0 +1,151 @@
+#include "periods/ttype22.h"
+
+#include "engine/engine_context.h"
+#include "engine/initial_values.h"
+#include "engine/period_operations.h"
+#include "periods/progress_dialog.h"
+#include "platform/db/client_dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/query.h"
+#include "platform/db/record_set.h"
+#include "platform/ui/data_source.h"
+#include "templates/common/header_panel.h"
+
+#include <QAction>
+#include <algorithm>
+#include <iterator>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quorin {
+
+namespace {
+QString gformText(Query& gform, const char* field) {
+  if (!gform.active() || gform.isEmpty()) return {};
+  const int col = gform.fieldIndex(QLatin1String(field));
+  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
+}
+
+// The in-memory datasets of the originating window are re-read through its database
+// datasets when they are client datasets of their own.
+void reread(RecordSet* inMemory, RecordSet* data) {
+  for (RecordSet* rs : {data, inMemory}) {
+    if (auto* client = qobject_cast<ClientDataset*>(rs)) {
+      client->cancelUpdates();
+      client->refresh();
+      return;
+    }
+  }
+  if (auto* query = qobject_cast<Query*>(data)) query->requery();
+}
+}  // namespace
+
+Ttype22::Ttype22(const FrameServices& services, QWidget* parent) : TemplateFrame(services, parent) {
+  setObjectName(QStringLiteral("Ttype22"));
+  data_gfield = new Query(engine().connection(), this);
+  client_hdtable = new RecordSet(this);
+  client_hdtable->setObjectName(QStringLiteral("client_hdtable"));
+  dshd = new DataSource(this);
+  Panel3 = new HeaderPanel(HeaderMode::FourColumns, body());
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+  bodyLayout->addWidget(Panel3);
+  bodyLayout->addStretch(1);
+
+  for (QAction* hidden : {BT_ADD, BT_Del, BT_find, BT_save, BT_cancel, BT_print, BT_link, BT_return})
+    hidden->setVisible(false);
+  BT_execute = new QAction(QStringLiteral("执行(F2)"), this);
+  BT_execute->setObjectName(QStringLiteral("BT_execute"));
+  ToolBar1->insertAction(BT_exit, BT_execute);
+  connect(BT_execute, &QAction::triggered, this, [this] { returnClick(); });
+  auto* f2 = new QAction(QStringLiteral("F2"), this);
+  f2->setShortcut(QKeySequence(Qt::Key_F2));
+  f2->setShortcutContext(Qt::WindowShortcut);
+  connect(f2, &QAction::triggered, this, [this] { Action1Execute(kExecuteAction); });
+  addAction(f2);
+  connect(client_hdtable, &RecordSet::afterInsert, this, [this] { client_hdtableAfterInsert(); });
+}
+
+Ttype22::~Ttype22() = default;
+
+bool Ttype22::Init() {
+  placeAtOpeningSize();
+  openGform();
+  applyCaption();
+  buildLinkMenu();
+  buildParameters();
+
+  // Values handed over by the link, position by position.
+  for (int k = 0; k < request.linkFields.size(); ++k) {
+    Field f = client_hdtable->findField(request.linkFields[k].trimmed());
+    if (!f) continue;
+    client_hdtable->edit();
+    f.setValue(request.linkValues.value(k));
+    client_hdtable->post();
+  }
+  // Link mode 1 runs at once; a failure shows the window, so the user sees what to retry.
+  if (request.linkmode == 1 && execute()) return false;
+  finishInit();
+  return true;
+}
+
+void Ttype22::buildParameters() {
+  data_gfield->close();
+  data_gfield->setSql(QStringLiteral("select *  from gfield where  formid=") + QString::number(formid) +
+                      QStringLiteral(" order by statisid "));
+  data_gfield->open();
+  Panel3->setColors(services().colors);
+  SysdictPickLists pickLists(engine().scratch());
+  Panel3->build(*data_gfield, dshd, pickLists);
+  Panel3->defineHeaderRecord(*client_hdtable);
+  client_hdtable->createDataSet();
+  client_hdtable->append();
+  client_hdtable->post();
+  dshd->setDataSet(client_hdtable);
+}
+
+void Ttype22::client_hdtableAfterInsert() {
+  const InitialValueRules rules{InitialValueRules::Day | InitialValueRules::User, {}, {}};
+  applyInitialValues(*client_hdtable, *data_gfield, 0, rules, engine());
+}
+
+QString Ttype22::parameter(const QString& fieldid) const {
+  // A form without the parameter fails as the data layer does for a missing field.
+  return client_hdtable->fieldByName(fieldid).asString();
+}
+
+void Ttype22::Action1Execute(int tag) {
+  if (tag == kExecuteAction) returnClick();
+  else TemplateFrame::Action1Execute(tag);
+}
+
+void Ttype22::returnClick() { execute(); }
+
+bool Ttype22::execute() {
+  try {
+    if (client_hdtable->isEditing()) client_hdtable->post();
+    if (formid == 75) {
+      sp_openperiod(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")));
+    } else if (formid == 77) {
+      ProgressDialog progress(this, windowTitle());
+      periodend(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")), &progress);
+    }
+    if (request.refreshOrigin) refreshOrigin();
+  } catch (const DbError& e) {
+    port().error(e.text());
+    return false;
+  }
+  port().message(gformText(*data_gform, "formname") + QStringLiteral(" 执行完毕"));
+  close();
+  return true;
+}
+
+void Ttype22::refreshOrigin() {
+  const FormRequest::LinkSource& origin = request.linkSource;
+  static const int kOwnRefresh[] = {10, 20, 30, 18, 38};
+  const bool headerRefreshes =
+      std::find(std::begin(kOwnRefresh), std::end(kOwnRefresh), origin.formtype) == std::end(kOwnRefresh);
+  if ((origin.header || origin.headerData) && headerRefreshes) reread(origin.header, origin.headerData);
+  if (origin.detail) reread(origin.detail, origin.detailData);
+}
+
+}  // namespace quorin

@@ -1,0 +1,49 @@
+// quorin-tool period: opens a period or runs its period end through the engine's own
+// routines. A refused operation prints its warning on standard error and exits 1.
+#include "engine/engine_context.h"
+#include "engine/period_operations.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "tool/commands.h"
+#include "tool/console_user_port.h"
+
+#include <cstdio>
+
+namespace quorin {
+
+namespace {
+int usage() {
+  std::fputs("usage: quorin-tool period FILE open|end PERIODID [--user NAME]\n", stderr);
+  return 2;
+}
+}  // namespace
+
+int runPeriodCommand(const QStringList& args) {
+  QStringList rest;
+  QString user = QStringLiteral("quorin-tool");
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--user")) {
+      if (i + 1 >= args.size()) return usage();
+      user = args[++i];
+    } else {
+      rest << args[i];
+    }
+  }
+  if (rest.size() != 3) return usage();
+  const QString op = rest[1].toLower();
+  if (op != QLatin1String("open") && op != QLatin1String("end")) return usage();
+  try {
+    Connection conn;
+    conn.open(rest[0]);
+    ConsoleUserPort port;
+    EngineContext ctx(conn, port);
+    const PeriodOutcome outcome =
+        op == QLatin1String("open") ? sp_openperiod(ctx, user, rest[2]) : periodend(ctx, user, rest[2]);
+    return outcome == PeriodOutcome::Done ? 0 : 1;
+  } catch (const DbError& e) {
+    std::fprintf(stderr, "%s\n", e.text().toUtf8().constData());
+    return 1;
+  }
+}
+
+}  // namespace quorin
