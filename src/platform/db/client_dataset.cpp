@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/statement_table.h"
 
+#include <QPointer>
 #include <sqlite3.h>
 #include <functional>
 #include <string>
@@ -360,10 +361,16 @@ ClientDataset::ApplyResult ClientDataset::applyUpdates() {
     conn.rollbackTrans();
     throw;
   }
-  for (uint32_t id : written) forget(id);
   result.applied = int(written.size());
-  // Compact the log once nothing in it is live.
-  if (liveChanges_ == 0) dropLog();
+  // Inside a caller's transaction the written changes stay in the log until it commits: when
+  // it rolls back, they are still pending and the next save writes them again.
+  QPointer<ClientDataset> self(this);
+  conn.whenCommitted([self, written = std::move(written)] {
+    if (!self) return;
+    for (uint32_t id : written) self->forget(id);
+    // Compact the log once nothing in it is live.
+    if (self->liveChanges_ == 0) self->dropLog();
+  });
   return result;
 }
 

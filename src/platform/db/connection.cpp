@@ -154,6 +154,7 @@ void Connection::close() {
   sqlite3_close_v2(db_);
   db_ = nullptr;
   txDepth_ = 0;
+  onCommit_.clear();
 }
 
 QString Connection::connectionString() const {
@@ -180,21 +181,45 @@ void Connection::beginTrans() {
     executeScript(QStringLiteral("savepoint q%1").arg(txDepth_));
   }
   ++txDepth_;
+  onCommit_.emplace_back();
 }
 
 void Connection::commitTrans() {
   if (txDepth_ == 0) throw DbError(QStringLiteral("没有打开的事务"));
   --txDepth_;
+  // Taken before the statement: when the commit fails, the work is dropped, not run.
+  std::vector<std::function<void()>> done = std::move(onCommit_.back());
+  onCommit_.pop_back();
   if (txDepth_ == 0) {
     executeScript(QStringLiteral("commit"));
   } else {
     executeScript(QStringLiteral("release q%1").arg(txDepth_));
   }
+  if (onCommit_.empty()) {
+    for (auto& work : done) work();
+  } else {
+    // A released savepoint still depends on its parent: the work waits for that.
+    auto& parent = onCommit_.back();
+    for (auto& work : done) parent.push_back(std::move(work));
+  }
+}
+
+void Connection::whenCommitted(std::function<void()> work) {
+  if (onCommit_.empty()) {
+    work();
+  } else {
+    onCommit_.back().push_back(std::move(work));
+  }
 }
 
 void Connection::rollbackTrans() {
-  if (txDepth_ == 0) return;
+  if (txDepth_ == 0) {
+    // A commit that failed (a busy database) leaves SQLite's transaction open.
+    if (db_ && !sqlite3_get_autocommit(db_)) executeScript(QStringLiteral("rollback"));
+    return;
+  }
   --txDepth_;
+  if (!onCommit_.empty()) onCommit_.pop_back();
   if (txDepth_ == 0) {
     if (!sqlite3_get_autocommit(db_)) executeScript(QStringLiteral("rollback"));
   } else {

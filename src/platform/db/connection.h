@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,10 @@ class Connection {
   void commitTrans();
   void rollbackTrans();
   bool inTransaction() const;
+  // Runs work once what was written so far is for good: at once outside a transaction, else
+  // when the outermost transaction commits; never when the level it was asked in rolls back.
+  // Lets in-memory copies forget their written changes only when the database keeps them.
+  void whenCommitted(std::function<void()> work);
 
   // Runs a statement that returns no rows; returns the rows it changed.
   int execute(const QString& legacySql, const Params& params = {});
@@ -98,6 +103,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   QString path_;
   int txDepth_ = 0;
+  std::vector<std::vector<std::function<void()>>> onCommit_;  // per open level, innermost last
   std::unique_ptr<ProcedureCatalog> catalog_;
   QHash<QString, std::shared_ptr<TranslatedStatement>> translations_;
 };

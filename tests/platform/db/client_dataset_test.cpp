@@ -274,3 +274,39 @@ TEST(ClientDataset, ASecondSaveOfTheSameColumnIsRefusedOthersMerge) {
     EXPECT_EQ(db.rows("select custname, credit from cust where custcode='C02'"), QStringList({"宏达|550"}));
   }
 }
+
+// A save that writes several datasets in one transaction of its own (a document's header and
+// lines): when a later write fails and the whole is rolled back, the earlier dataset's changes
+// must still be pending, or the next save would leave them out.
+TEST(ClientDataset, ChangesStayPendingUntilTheCallersTransactionCommits) {
+  test::TempDatabase db(kTables, false);
+  ClientDataset cds(db.conn());
+  cds.setSql("select * from cust where 1=1 ");
+  cds.open();
+  cds.append();
+  cds.fieldByName("rowid").setValue("000004");
+  cds.fieldByName("custcode").setValue("C04");
+  cds.post();
+  cds.locate("custcode", QVariant("C01"));
+  cds.edit();
+  cds.fieldByName("credit").setValue(1200);
+  cds.post();
+
+  db.conn().beginTrans();
+  EXPECT_EQ(cds.applyUpdates().applied, 2);
+  EXPECT_EQ(cds.changeCount(), 2) << "written, but not for good yet";
+  db.conn().rollbackTrans();
+  EXPECT_EQ(count(db.conn(), "custcode='C04' or credit=1200"), 0);
+  EXPECT_EQ(cds.changeCount(), 2);
+
+  // Saved again inside a transaction that commits: written once, then forgotten.
+  db.conn().beginTrans();
+  db.conn().beginTrans();  // a nested level released into its parent waits for the parent
+  EXPECT_EQ(cds.applyUpdates().applied, 2);
+  db.conn().commitTrans();
+  EXPECT_EQ(cds.changeCount(), 2);
+  db.conn().commitTrans();
+  EXPECT_EQ(cds.changeCount(), 0);
+  EXPECT_EQ(count(db.conn(), "custcode='C04'"), 1);
+  EXPECT_EQ(count(db.conn(), "custcode='C01' and credit=1200"), 1);
+}
