@@ -2,6 +2,7 @@
 
 #include "app/form_registry.h"
 #include "app/main_form.h"
+#include "reports/report_print_port.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
 
@@ -20,6 +21,8 @@ FrameServices servicesOf(Tmainform& mainform) {
   FrameServices services;
   services.engine = &mainform.context();
   services.shell = &mainform;
+  static ReportPrintPort printPort;  // stateless: one serves every window
+  services.print = &printPort;
   if (mainform.footercolor.isValid()) services.colors.footer = toRgb(mainform.footercolor);
   if (mainform.requiredcolor.isValid()) services.colors.required = toRgb(mainform.requiredcolor);
   if (mainform.readonlycolor.isValid()) services.colors.readonly = toRgb(mainform.readonlycolor);
