@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei adwaita-icon-theme
   unzip
+  poppler-utils
 )
 
 missing=()

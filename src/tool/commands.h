@@ -7,4 +7,5 @@ int runInitCommand(const QStringList& args);     // init FILE [--demo] [--force]
 int runSqlCommand(const QStringList& args);      // sql FILE STATEMENT
 int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
 int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
+int runPrintCommand(const QStringList& args);    // print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT
 }  // namespace quorin

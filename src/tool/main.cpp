@@ -2,8 +2,11 @@
 #include "tool/commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string_view>
 
 namespace {
 void usage() {
@@ -12,13 +15,19 @@ void usage() {
       "  quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n"
       "  quorin-tool sql FILE STATEMENT\n"
       "  quorin-tool capital AMOUNT [--single]\n"
-      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n",
+      "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
+      "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n",
       stderr);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Printing lays text out with fonts, which needs a GUI application; no display is used.
+  const bool printing = argc > 1 && std::string_view(argv[1]) == "print";
+  if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> application =
+      printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *application;
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
     usage();
@@ -29,6 +38,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("sql"), quorin::runSqlCommand},
       {QStringLiteral("capital"), quorin::runCapitalCommand},
       {QStringLiteral("next"), quorin::runNextCommand},
+      {QStringLiteral("print"), quorin::runPrintCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {
