@@ -361,6 +361,10 @@ class ReportRenderer::Impl {
       double bottom, growth;
     };
     std::vector<Grown> grown;
+    // Objects that reach the band's foot follow it when it grows, so the cells of a row
+    // keep one height and their borders line up.
+    std::vector<size_t> stretch;
+    const double designBottom = inst.height;
     for (const PreparedObject& po : pb.objects) {
       const ReportObject& o = *po.object;
       QRectF r(mmToUnits(o.x), mmToUnits(o.y), mmToUnits(o.w), mmToUnits(o.h));
@@ -417,8 +421,11 @@ class ReportRenderer::Impl {
             }
           }
           item.rect = r.adjusted(pad, pad, -pad, -pad);
+          const bool reachesFoot = r.bottom() >= designBottom - 0.5;
+          if (reachesFoot) stretch.push_back(inst.items.size());
           inst.items.push_back(item);
           if (!o.border.isEmpty()) {
+            if (reachesFoot) stretch.push_back(inst.items.size());
             Primitive box;
             box.kind = Primitive::Box;
             box.pen = mmToUnits(o.penMm);
@@ -434,6 +441,10 @@ class ReportRenderer::Impl {
         }
       }
       inst.height = std::max(inst.height, r.bottom());
+    }
+    for (size_t i : stretch) {
+      Primitive& item = inst.items[i];
+      item.rect.setBottom(inst.height - (item.kind == Primitive::Text ? pad : 0));
     }
     return inst;
   }

@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
   // Printing lays text out with fonts, which needs a GUI application; no display is used.
   const bool printing = argc > 1 && std::string_view(argv[1]) == "print";
   if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own notes about the headless platform are no output of the command.
+  if (printing)
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
   std::unique_ptr<QCoreApplication> application =
       printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *application;
