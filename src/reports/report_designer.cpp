@@ -79,7 +79,11 @@ ReportDesigner::ReportDesigner(report::ReportLayout layout, const report::Report
   setZoom(1.0);
 }
 
-ReportDesigner::~ReportDesigner() = default;
+ReportDesigner::~ReportDesigner() {
+  // The scene's items go before the panel they would report their deselection to.
+  disconnect(scene_, nullptr, this, nullptr);
+  delete scene_;
+}
 
 void ReportDesigner::buildUi() {
   auto* outer = new QVBoxLayout(this);
