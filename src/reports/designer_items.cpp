@@ -95,7 +95,9 @@ DesignerObjectItem::DesignerObjectItem(ReportDesigner& designer, const report::R
     : QGraphicsRectItem(0, 0, std::max(object.w, 0.5), std::max(object.h, 0.5), band),
       designer_(designer),
       id_(object.id),
-      object_(object) {
+      object_(object),
+      font_(tenthMmFont(object.font)),
+      shown_(shownText(object)) {
   setPos(object.x, object.y);
   setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemIsFocusable);
 }
@@ -125,14 +127,14 @@ void DesignerObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
       }
       painter->save();
       painter->scale(0.1, 0.1);
-      painter->setFont(tenthMmFont(o.font));
+      painter->setFont(font_);
       painter->setPen(o.type == report::ObjectType::Field ? QColor(20, 60, 140) : Qt::black);
       int flags = o.align == report::HAlign::Center  ? Qt::AlignHCenter
                   : o.align == report::HAlign::Right ? Qt::AlignRight
                                                      : Qt::AlignLeft;
       flags |= o.vcenter ? Qt::AlignVCenter : Qt::AlignTop;
       if (o.wrap) flags |= Qt::TextWordWrap;
-      painter->drawText(QRectF(8, 8, r.width() * 10 - 16, r.height() * 10 - 16), flags, shownText(o));
+      painter->drawText(QRectF(8, 8, r.width() * 10 - 16, r.height() * 10 - 16), flags, shown_);
       painter->restore();
     }
   }

@@ -5,6 +5,7 @@
 // same fonts as the printed page, showing their template text.
 #include "reports/report_layout.h"
 
+#include <QFont>
 #include <QGraphicsRectItem>
 #include <QTreeWidget>
 
@@ -49,6 +50,8 @@ class DesignerObjectItem : public QGraphicsRectItem {
   ReportDesigner& designer_;
   QString id_;
   report::ReportObject object_;
+  QFont font_;   // in tenths of a millimetre, made once
+  QString shown_;
   bool resizing_ = false;
 };
 
