@@ -1,6 +1,7 @@
 #pragma once
 // Opening a form by type goes through this registry: the app registers one factory per
 // template; the look-up dispatcher, link follower and menu call it, never a template.
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,7 @@ struct FormRequest {
     RecordSet* thirdData = nullptr;
   } linkSource;
   QString doccode;               // documents: the code to show ("新单" for a new one)
+  QObject* doclist = nullptr;    // documents: the document list that opened the window
 };
 
 class FormOpener {

@@ -8,4 +8,5 @@ int runSqlCommand(const QStringList& args);      // sql FILE STATEMENT
 int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
 int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
 int runPrintCommand(const QStringList& args);    // print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT
+int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 }  // namespace quorin

@@ -16,7 +16,8 @@ void usage() {
       "  quorin-tool sql FILE STATEMENT\n"
       "  quorin-tool capital AMOUNT [--single]\n"
       "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
-      "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n",
+      "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
+      "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n",
       stderr);
 }
 }  // namespace
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("capital"), quorin::runCapitalCommand},
       {QStringLiteral("next"), quorin::runNextCommand},
       {QStringLiteral("print"), quorin::runPrintCommand},
+      {QStringLiteral("confirm"), quorin::runConfirmCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {

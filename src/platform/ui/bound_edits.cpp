@@ -42,8 +42,10 @@ void FieldLink::refresh() {
 bool FieldLink::write(const QString& text, bool final) {
   if (!ds_ || writing_) return false;
   writing_ = true;
+  final_ = final;
   const bool ok = ds_->setFieldText(field_, text, final);
   writing_ = false;
+  final_ = true;
   return ok;
 }
 

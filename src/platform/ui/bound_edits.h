@@ -35,6 +35,8 @@ class FieldLink : public QObject {
   bool write(const QString& text, bool final = true);
   bool writeValue(const QVariant& value);
   bool writing() const { return writing_; }
+  // A write of a value still being typed (a keystroke), not a finished one.
+  bool typing() const { return writing_ && !final_; }
   void refresh();
 
   // Called for every key press on the control; return true to discard the key.
@@ -54,6 +56,7 @@ class FieldLink : public QObject {
   QString field_;
   std::function<void()> refresh_;
   bool writing_ = false;
+  bool final_ = true;
   bool consumeEnter_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/data_source.h"
 #include "templates/common/grid_builder.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
@@ -163,6 +164,60 @@ void HeaderPanel::defineHeaderRecord(RecordSet& record, int textSize) const {
   for (const HeaderRow& row : rows_) {
     if (record.fieldIndex(row.fieldid) < 0) record.addField(row.fieldid, FieldType::Text, textSize);
   }
+}
+
+bool HeaderPanel::isTyping(const QString& fieldid) const {
+  QWidget* control = controlFor(fieldid);
+  if (control == nullptr) return false;
+  if (auto* date = qobject_cast<DbDateEdit*>(control)) {
+    // Keys step a date edit through its sections; the calendar takes the focus from it.
+    QWidget* focus = QApplication::focusWidget();
+    return date->link()->writing() && focus != nullptr && (focus == date || date->isAncestorOf(focus));
+  }
+  if (auto* edit = qobject_cast<DbEdit*>(control)) return edit->link()->typing();
+  if (auto* combo = qobject_cast<DbComboBox*>(control)) return combo->link()->typing();
+  if (auto* lookup = qobject_cast<DbLookupCombo*>(control)) return lookup->link()->typing();
+  return false;
+}
+
+void HeaderPanel::finishTyping(const QString& fieldid) {
+  const qsizetype i = typing_.indexOf(fieldid, Qt::CaseInsensitive);
+  if (i < 0) return;
+  const QString field = typing_.takeAt(i);
+  if (completed_) completed_(field);
+}
+
+void HeaderPanel::hookCompletedChange(RecordSet& header, const QStringList& fields,
+                                      std::function<void(const QString& fieldid)> handler) {
+  if (fields.isEmpty()) return;
+  completedFields_ = fields;
+  completed_ = std::move(handler);
+  connect(&header, &RecordSet::fieldChanged, this, [this](const QString& name) {
+    if (!completedFields_.contains(name, Qt::CaseInsensitive)) return;
+    if (isTyping(name)) {
+      if (!typing_.contains(name, Qt::CaseInsensitive)) typing_ << name;
+      return;
+    }
+    typing_.removeAll(name);
+    if (completed_) completed_(name);
+  });
+  for (const QString& field : fields) {
+    QWidget* control = controlFor(field);
+    auto finished = [this, field] { finishTyping(field); };
+    if (auto* edit = qobject_cast<DbEdit*>(control)) {
+      connect(edit, &QLineEdit::editingFinished, this, finished);
+    } else if (auto* combo = qobject_cast<DbComboBox*>(control)) {
+      connect(combo->lineEdit(), &QLineEdit::editingFinished, this, finished);
+    } else if (auto* lookup = qobject_cast<DbLookupCombo*>(control)) {
+      connect(lookup->lineEdit(), &QLineEdit::editingFinished, this, finished);
+    } else if (auto* date = qobject_cast<DbDateEdit*>(control)) {
+      connect(date, &QAbstractSpinBox::editingFinished, this, finished);
+    }
+  }
+}
+
+void HeaderPanel::completeTyping() {
+  while (!typing_.isEmpty()) finishTyping(typing_.first());
 }
 
 void HeaderPanel::hookChange(RecordSet& header, const QStringList& fields, QObject* context,

@@ -62,6 +62,19 @@ class HeaderPanel : public QWidget {
   // Every other key press in a control of codes 1, 2, 3, 5 and 7; true discards the key.
   std::function<bool(const QString& fieldid, QKeyEvent* event)> HDKeyPress;
 
+  // client_HDChange on completed values: calls handler once a value of one of the named
+  // fields of the header record is complete — typing finished (the control lost the focus or
+  // took Enter), an entry picked from a list, a look-up returned, a date chosen, a box ticked,
+  // a value set by the window itself. Keystrokes alone never call it, so typing "ABC" calls it
+  // once. An empty list hooks nothing. Build the panel first.
+  void hookCompletedChange(RecordSet& header, const QStringList& fields,
+                           std::function<void(const QString& fieldid)> handler);
+  // Completes the typing still going on in a hooked control (a tool-bar button was pressed
+  // while the control kept the focus): its handler runs now.
+  void completeTyping();
+  // Fields typed into whose value is not complete yet.
+  const QStringList& typingFields() const { return typing_; }
+
   // Calls handler whenever one of the named fields of the header record changes
   // (client_HDChange); an empty list means every field.
   static void hookChange(RecordSet& header, const QStringList& fields, QObject* context,
@@ -73,6 +86,8 @@ class HeaderPanel : public QWidget {
  private:
   QWidget* createControl(const HeaderRow& row, DataSource* dshd, PickListSource& pickLists);
   void placeAll(bool horizontalOnly);
+  bool isTyping(const QString& fieldid) const;
+  void finishTyping(const QString& fieldid);
 
   HeaderMode mode_;
   GridColors colors_;
@@ -81,6 +96,9 @@ class HeaderPanel : public QWidget {
   bool built_ = false;
   QList<HeaderRow> rows_;
   int greatestRow_ = 0;
+  QStringList typing_;
+  QStringList completedFields_;
+  std::function<void(const QString&)> completed_;
 };
 
 }  // namespace quorin

@@ -1,0 +1,45 @@
+#pragma once
+// Confirming a saved document: posting checks, the user's consent, then the form's
+// transaction group posted and the document marked confirmed.
+//
+// The checks run first and their messages go to the caller's review (the posting-warnings
+// dialog in the window, standard error in quorin-tool); a blocking message stops there. Then
+// the question "是否确认单据". Then ONE transaction: the header row must still hold
+// predocstatus and the ct the caller loaded (else nothing runs and the user is told the
+// document was changed by another user), the blocking checks are evaluated again, every step
+// of the group runs in sortid order over its data rows, the "确认" log row is written and the
+// header gets postdocstatus, postname, postdate and ct + 1. A failure anywhere rolls all of it
+// back: a document is posted completely, exactly once, or not at all.
+#include "engine/posting_checks.h"
+
+#include <QString>
+#include <vector>
+
+namespace quorin {
+
+class EngineContext;
+struct DocumentForm;
+
+// Shows the check messages; true to go on. Never called without messages. With a blocking
+// message the answer is ignored: the confirmation stops.
+class PostingReview {
+ public:
+  virtual ~PostingReview() = default;
+  virtual bool review(const std::vector<CheckMessage>& messages) = 0;
+};
+
+enum class ConfirmResult {
+  Confirmed,
+  Stopped,  // refused by a check, a stale or missing document, or declined; user told
+};
+
+// Confirms the document doccode of the form, loaded by the caller with version ct. DbError
+// (after the rollback) when the database refuses a statement; a step template that does not
+// fit its data rows stops the confirmation with a message.
+ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode,
+                              qint64 ct, PostingReview& review);
+
+// Runs the steps of a transaction group for one document inside the caller's transaction.
+void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, const QString& doccode);
+
+}  // namespace quorin

@@ -1,0 +1,194 @@
+#include "engine/document_save.h"
+
+#include "engine/counters.h"
+#include "engine/document_form.h"
+#include "engine/engine_context.h"
+#include "engine/field_rules.h"
+#include "platform/db/client_dataset.h"
+#include "platform/db/db_error.h"
+
+#include <QDateTime>
+#include <utility>
+#include <vector>
+
+namespace quorin {
+
+namespace {
+// The header fields a save writes, kept so a failed save can put them back.
+class HeaderSnapshot {
+ public:
+  explicit HeaderSnapshot(RecordSet& header) : header_(header) {
+    for (const char* name : {"doccode", "docdate", "docstatus", "periodid", "formid", "entername",
+                             "enterdate", "modifyname", "modifydate", "ct"}) {
+      Field f = header.findField(QString::fromLatin1(name));
+      if (f) values_.push_back({f.index(), f.rawValue()});
+    }
+  }
+  void restore() {
+    if (!header_.isEditing()) header_.edit();
+    for (const auto& [index, value] : values_) header_.field(index).setValue(value);
+    header_.post();
+  }
+
+ private:
+  RecordSet& header_;
+  std::vector<std::pair<int, QVariant>> values_;
+};
+
+void setIfPresent(RecordSet& rs, const char* name, const QVariant& value) {
+  Field f = rs.findField(QString::fromLatin1(name));
+  if (f) f.setValue(value);
+}
+
+void applyOrThrow(ClientDataset& ds) {
+  const ClientDataset::ApplyResult r = ds.applyUpdates();
+  if (!r.refused.empty()) throw DbError(r.refused.front().reason);
+}
+
+void writeLogRow(EngineContext& ctx, const DocumentForm& form, const QString& doccode,
+                 const QString& docdate, qint64 docstatus, const QString& event, bool withTime) {
+  QString sql = QStringLiteral("insert into ") + form.logTable() +
+                QStringLiteral(" (formid,formname,doccode,docdate,docstatus,usercode,username,event");
+  sql += withTime ? QStringLiteral(",eventtime) values(:f,:fn,:c,:d,:s,:uc,:un,:e,:t)")
+                  : QStringLiteral(") values(:f,:fn,:c,:d,:s,:uc,:un,:e)");
+  Params p{{"f", form.formid}, {"fn", form.formname}, {"c", doccode}, {"d", docdate},
+           {"s", docstatus}, {"uc", ctx.curusercode()}, {"un", ctx.curusername()}, {"e", event}};
+  if (withTime) p.insert(QStringLiteral("t"), ctx.nowText());
+  ctx.connection().execute(sql, p);
+}
+}  // namespace
+
+QString newDocumentCode() { return QStringLiteral("新单"); }
+
+QString isoDateOf(RecordSet& rs, const QString& field) {
+  Field f = rs.findField(field);
+  if (!f || f.isNull()) return QString();
+  const QDateTime dt = f.asDateTime();
+  if (dt.isValid()) return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+  return f.asString().left(10);
+}
+
+QString openPeriodOf(EngineContext& ctx, const QString& isoDate) {
+  if (isoDate.isEmpty()) return QString();
+  const QVariant v = ctx.connection().scalar(
+      QStringLiteral("select periodid from gperiod where date(:d) >= date(begindate) and "
+                     "date(:d) <= date(enddate) and state='打开' order by begindate"),
+      {{"d", isoDate}});
+  return v.isValid() ? v.toString() : QString();
+}
+
+bool requiredFieldsFilled(EngineContext& ctx, RecordSet& header, RecordSet* detail, RecordSet& gfield) {
+  if (keyinputcheck(header, gfield, 0, ctx.port())) return false;
+  if (detail && detail->active() && !detail->isEmpty()) {
+    const int bm = detail->bookmark();
+    for (detail->first(); !detail->eof(); detail->next()) {
+      if (keyinputcheck(*detail, gfield, 1, ctx.port())) return false;
+    }
+    detail->gotoBookmark(bm);
+  }
+  return true;
+}
+
+bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& header,
+                  ClientDataset* detail, RecordSet& gfield) {
+  if (header.isEditing()) header.post();
+  if (detail && detail->isEditing()) detail->post();
+  if (header.isEmpty()) return false;
+  if (!requiredFieldsFilled(ctx, header, detail, gfield)) return false;
+
+  Connection& conn = ctx.connection();
+  HeaderSnapshot snapshot(header);
+  const QString oldCode = header.fieldByName(QStringLiteral("doccode")).asString();
+  const bool isNew = oldCode.isEmpty() || oldCode == newDocumentCode();
+  const qint64 loadedCt = header.fieldByName(QStringLiteral("ct")).asInteger();
+  const QString docdate = isoDateOf(header, QStringLiteral("docdate"));
+
+  conn.beginTrans();
+  try {
+    const QString periodid = openPeriodOf(ctx, docdate);
+    if (periodid.isEmpty()) {
+      conn.rollbackTrans();
+      ctx.port().message(QStringLiteral("当前期间未打开"));
+      return false;
+    }
+    if (!isNew) {
+      const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
+                                            QStringLiteral(" where doccode=:c and ct=:ct"),
+                                        {{"c", oldCode}, {"ct", loadedCt}});
+      if (!same.isValid()) {
+        conn.rollbackTrans();
+        ctx.port().message(staleDocumentMessage());
+        return false;
+      }
+    }
+    header.edit();
+    setIfPresent(header, "periodid", periodid);
+    QString code = oldCode;
+    qint64 ct = loadedCt;
+    if (isNew) {
+      code = newdoccode(ctx, form.formid);
+      writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
+                  QStringLiteral("创建"), false);
+      setIfPresent(header, "entername", ctx.curusername());
+      setIfPresent(header, "enterdate", ctx.nowText());
+      setIfPresent(header, "docstatus", form.predocstatus);
+      ct = 1;
+    } else {
+      writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
+                  QStringLiteral("修改"), true);
+    }
+    header.fieldByName(QStringLiteral("doccode")).setValue(code);
+    setIfPresent(header, "modifyname", ctx.curusername());
+    setIfPresent(header, "modifydate", ctx.nowText());
+    header.fieldByName(QStringLiteral("ct")).setValue(ct + 1);
+    Field formid = header.findField(QStringLiteral("formid"));
+    if (formid && formid.asInteger() == 0) formid.setValue(form.formid);
+    header.post();
+    applyOrThrow(header);
+    if (detail && detail->active()) {
+      const int bm = detail->isEmpty() ? -1 : detail->bookmark();
+      for (detail->first(); !detail->eof(); detail->next()) {
+        Field dc = detail->fieldByName(QStringLiteral("doccode"));
+        if (dc.asString() != code) {
+          detail->edit();
+          dc.setValue(code);
+          detail->post();
+        }
+      }
+      if (bm >= 0 && detail->bookmarkValid(bm)) detail->gotoBookmark(bm);
+      applyOrThrow(*detail);
+    }
+    conn.commitTrans();
+  } catch (...) {
+    conn.rollbackTrans();
+    if (header.isEditing()) header.cancel();
+    snapshot.restore();
+    throw;
+  }
+  return true;
+}
+
+bool deleteDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode, qint64 ct) {
+  Connection& conn = ctx.connection();
+  conn.beginTrans();
+  try {
+    const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
+                                          QStringLiteral(" where doccode=:c and ct=:ct and docstatus=:s"),
+                                      {{"c", doccode}, {"ct", ct}, {"s", form.predocstatus}});
+    if (!same.isValid()) {
+      conn.rollbackTrans();
+      ctx.port().message(staleDocumentMessage());
+      return false;
+    }
+    if (!form.dttable.isEmpty())
+      conn.execute(QStringLiteral("delete from ") + form.dttable + QStringLiteral(" where doccode=:c"), {{"c", doccode}});
+    conn.execute(QStringLiteral("delete from ") + form.hdtable + QStringLiteral(" where doccode=:c"), {{"c", doccode}});
+    conn.commitTrans();
+  } catch (...) {
+    conn.rollbackTrans();
+    throw;
+  }
+  return true;
+}
+
+}  // namespace quorin

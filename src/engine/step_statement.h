@@ -1,0 +1,78 @@
+#pragma once
+// The statements of posting steps and posting checks, built from a configured template for
+// each data row of a document.
+//
+// Template form: a column name between two "&" stands for that column's value in the row.
+// The configured text is trusted, the row's values are not: a marker that fills a quoted
+// literal ('&doccode&') becomes a bound text value, a bare marker a bound number (an empty
+// value counts as 0; anything else that is not a number stops with a message naming the
+// column), and a marker inside a longer literal gets its value with the quotes doubled. The
+// statement is prepared once and run for every row with that row's values.
+//
+// Procedure form (the template holds a "!"): the words after the first name a catalogue
+// procedure and its arguments; each argument is the row's column of that name (or the word
+// itself), written as text or as a number by the type of the procedure's parameter.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+namespace quorin {
+
+class RecordSet;
+
+// A template that cannot be used with the data rows: the text is for the user.
+class StepError : public std::runtime_error {
+ public:
+  explicit StepError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
+};
+
+class StepStatement {
+ public:
+  // template: the configured text; rows: the data rows it will run over (for their columns).
+  StepStatement(Connection& conn, const QString& sqlTemplate, RecordSet& rows);
+  StepStatement(const StepStatement&) = delete;
+  StepStatement& operator=(const StepStatement&) = delete;
+
+  bool isProcedure() const { return procedure_; }
+  // Runs the statement for the row the data set's cursor is on (no result rows).
+  void execute();
+  // Runs the statement as a query for the current row; appends the texts of the column
+  // named resultColumn of every row it returns.
+  void query(const QString& resultColumn, QStringList& out);
+  // The statement text for the current row, as it would be run (procedure form, and for
+  // messages and tests).
+  QString textForCurrentRow();
+
+ private:
+  struct Marker {
+    int column;      // in the data rows
+    bool asNumber;   // bare marker
+    QByteArray name; // parameter name with its ":"
+  };
+  void compileTemplate(const QString& text);
+  void bindCurrentRow();
+  QString procedureText();
+  QString literalText();
+
+  Connection* conn_;
+  RecordSet* rows_;
+  QString template_;
+  bool procedure_ = false;
+  bool literal_ = false;          // a marker inside a longer literal: text per row
+  QString prepared_;              // the template with markers as parameters
+  std::vector<Marker> markers_;
+  Statement statement_;
+  // Procedure form
+  QString procName_;
+  QStringList procArgs_;
+  std::vector<bool> argIsNumber_;
+};
+
+}  // namespace quorin

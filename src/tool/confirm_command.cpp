@@ -1,0 +1,122 @@
+// quorin-tool confirm: confirms a saved document through the same routine as the document
+// window. Check warnings go to standard error and need --yes to go on; a blocking check, a
+// missing or already confirmed document or a database error prints the reason and exits 1
+// with nothing changed.
+#include "engine/document_confirm.h"
+#include "engine/document_form.h"
+#include "engine/engine_context.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/record_set.h"
+#include "tool/commands.h"
+
+#include <cstdio>
+
+namespace quorin {
+
+namespace {
+void printErr(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+
+// What the routine would tell the user goes to standard error; the question is answered by
+// running the command.
+class ConfirmPort : public UserPort {
+ public:
+  void message(const QString& text) override { printErr(text); }
+  void warning(const QString& text, const QString& = QString()) override { printErr(text); }
+  void error(const QString& text) override { printErr(text); }
+  bool question(const QString&) override { return true; }
+  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseOpenFile(const QString&, const QString&) override { return {}; }
+  void openWithSystem(const QString&) override {}
+};
+
+class ConsoleReview : public PostingReview {
+ public:
+  explicit ConsoleReview(bool yes) : yes_(yes) {}
+  bool review(const std::vector<CheckMessage>& messages) override {
+    bool blocking = false;
+    for (const CheckMessage& m : messages) {
+      printErr((m.errorflag ? QStringLiteral("错误: ") : QStringLiteral("报警: ")) + m.infomessage);
+      blocking = blocking || m.errorflag;
+    }
+    if (!blocking && !yes_) printErr(QStringLiteral("有过帐报警: 加 --yes 确认单据"));
+    return yes_ && !blocking;
+  }
+
+ private:
+  bool yes_;
+};
+
+int usage() {
+  std::fputs("usage: quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n", stderr);
+  return 2;
+}
+
+// The form of a document: the first document form whose header table holds the code.
+int formOfDocument(Connection& conn, const QString& doccode) {
+  RecordSet forms;
+  conn.openInto(QStringLiteral("select formid, hdtable from gform where coalesce(hdtable,'')<>'' and "
+                               "coalesce(dttable,'')<>'' and formid in (select formid from gdoctype) "
+                               "order by formid"),
+                {}, forms);
+  for (forms.first(); !forms.eof(); forms.next()) {
+    const QString table = forms.field(1).asString();
+    const QVariant exists = conn.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') and name=:t"),
+                                        {{"t", table}});
+    if (exists.toInt() == 0) continue;
+    const QVariant f = conn.scalar(QStringLiteral("select formid from ") + table + QStringLiteral(" where doccode=:c"),
+                                   {{"c", doccode}});
+    if (f.isValid()) return f.toInt();
+  }
+  return 0;
+}
+}  // namespace
+
+int runConfirmCommand(const QStringList& args) {
+  QString file, doccode, user = QStringLiteral("admin");
+  bool yes = false;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--yes")) yes = true;
+    else if (a == QLatin1String("--user") && i + 1 < args.size()) user = args[++i];
+    else if (a.startsWith(QLatin1String("--"))) return usage();
+    else if (file.isEmpty()) file = a;
+    else if (doccode.isEmpty()) doccode = a;
+    else return usage();
+  }
+  if (file.isEmpty() || doccode.isEmpty()) return usage();
+  try {
+    Connection conn;
+    conn.open(file);
+    ConfirmPort port;
+    EngineContext ctx(conn, port);
+    const QVariant name = conn.scalar(QStringLiteral("select username from _sysuser where usercode=:u"), {{"u", user}});
+    if (!name.isValid()) {
+      printErr(QStringLiteral("没有用户 %1").arg(user));
+      return 1;
+    }
+    ctx.setCurrentUser(user, name.toString());
+    const int formid = formOfDocument(conn, doccode);
+    if (formid == 0) {
+      printErr(QStringLiteral("单据 %1 不存在").arg(doccode));
+      return 1;
+    }
+    const DocumentForm form = DocumentForm::load(conn, formid);
+    RecordSet head;
+    conn.openInto(QStringLiteral("select docstatus, ct from ") + form.hdtable + QStringLiteral(" where doccode=:c"),
+                  {{"c", doccode}}, head);
+    if (head.field(0).asInteger() != form.predocstatus) {
+      printErr(head.field(0).asInteger() == form.postdocstatus ? QStringLiteral("单据 %1 已经确认").arg(doccode)
+                                                               : QStringLiteral("单据 %1 不是未确认单据").arg(doccode));
+      return 1;
+    }
+    ConsoleReview review(yes);
+    if (confirmDocument(ctx, form, doccode, head.field(1).asInteger(), review) != ConfirmResult::Confirmed) return 1;
+  } catch (const DbError& e) {
+    printErr(e.text());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quorin

@@ -1,0 +1,144 @@
+// The confirmation routine: checks, question, steps in sortid order over their data rows, the
+// "确认" row and the status, all in one transaction.
+#include "documents_fixture.h"
+#include "engine/step_statement.h"
+
+namespace quorin::test {
+namespace {
+
+using Kind = RecordingUserPort::Kind;
+
+class ConfirmRoutineTest : public DocumentTest {};
+
+TEST_F(ConfirmRoutineTest, StepsRunInOrderOncePerDataRowThenLogAndStatus) {
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"),
+              {{QStringLiteral("M1"), 2}, {QStringLiteral("M1"), 3}, {QStringLiteral("M2"), 4}});
+  port.answerNext(true);
+  ASSERT_EQ(confirm(501, QStringLiteral("IN1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否确认单据")});
+  EXPECT_EQ(review.calls, 0);  // form 501 has no checks
+  // Step 1 (sortid 1) created each balance row before step 2 added to it.
+  EXPECT_EQ(rows(QStringLiteral("select periodid, stcode, matcode, stock from bal order by matcode")),
+            (QStringList{QStringLiteral("2024-03|S1|M1|5"), QStringLiteral("2024-03|S1|M2|4")}));
+  EXPECT_EQ(rows(QStringLiteral("select count(*) from posted")), QStringList{QStringLiteral("3")});
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct, postname, postdate from doc_h")),
+            QStringList{QStringLiteral("100|3|张三|2024-03-05 10:20:30")});
+  EXPECT_EQ(rows(QStringLiteral("select formid, formname, doccode, docdate, docstatus, usercode, username, event, eventtime from log_doc_h")),
+            QStringList{QStringLiteral("501|入库单|IN1|2024-03-04|0|zs|张三|确认|2024-03-05 10:20:30")});
+}
+
+TEST_F(ConfirmRoutineTest, AFailingStepRollsEverythingBack) {
+  db.conn().execute(QStringLiteral("insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) "
+                                   "values ('IN', 9, 'vline', 'insert into no_such_table values (&digit&)')"));
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  port.answerNext(true);
+  EXPECT_THROW(confirm(501, QStringLiteral("IN1")), DbError);
+  EXPECT_FALSE(db.conn().inTransaction());
+  EXPECT_TRUE(rows(QStringLiteral("select * from bal")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("select * from posted")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h")), QStringList{QStringLiteral("0|2")});
+}
+
+TEST_F(ConfirmRoutineTest, AStaleOrConfirmedDocumentIsRefusedAndNothingRuns) {
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  addDocument(QStringLiteral("IN2"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}}, 10, 3, 100);
+  EXPECT_EQ(confirm(501, QStringLiteral("IN1"), 1), ConfirmResult::Stopped);  // loaded with ct 1, now 2
+  EXPECT_EQ(confirm(501, QStringLiteral("IN2"), 3), ConfirmResult::Stopped);  // already confirmed
+  EXPECT_EQ(confirm(501, QStringLiteral("NOPE")), ConfirmResult::Stopped);
+  EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("当前单据已经被其他用户修改，请刷新后重新录入"),
+                                       QStringLiteral("当前单据已经被其他用户修改，请刷新后重新录入"),
+                                       QStringLiteral("单据 NOPE 不存在")}));
+  EXPECT_TRUE(rows(QStringLiteral("select * from bal")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+}
+
+TEST_F(ConfirmRoutineTest, BlockingAndWarningChecks) {
+  db.conn().execute(QStringLiteral("insert into bal values ('2024-03', 'S1', 'M1', 5)"));
+  // 6 out of 5 on hand, at a price below cost: one blocking message and one warning.
+  addDocument(QStringLiteral("OUT1"), 502, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 6}}, 8);
+  EXPECT_EQ(confirm(502, QStringLiteral("OUT1")), ConfirmResult::Stopped);
+  ASSERT_EQ(review.shown.size(), 2u);
+  EXPECT_TRUE(review.shown[0].errorflag);
+  EXPECT_EQ(review.shown[0].infomessage, QStringLiteral("物料 M1 库存不足"));
+  EXPECT_FALSE(review.shown[1].errorflag);
+  EXPECT_EQ(review.shown[1].infomessage, QStringLiteral("物料 M1 低于成本"));
+  EXPECT_TRUE(port.texts().isEmpty());  // no question after a blocking message
+
+  // 4 out of 5: the warning alone; declining it stops, accepting goes on to the question.
+  db.conn().execute(QStringLiteral("update doc_d set digit=4"));
+  review.answer = false;
+  EXPECT_EQ(confirm(502, QStringLiteral("OUT1")), ConfirmResult::Stopped);
+  ASSERT_EQ(review.shown.size(), 1u);
+  EXPECT_FALSE(review.shown[0].errorflag);
+  review.answer = true;
+  port.answerNext(false);
+  EXPECT_EQ(confirm(502, QStringLiteral("OUT1")), ConfirmResult::Stopped);
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("5")});
+  port.answerNext(true);
+  EXPECT_EQ(confirm(502, QStringLiteral("OUT1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ConfirmRoutineTest, AHostileTextInAPostedColumnStaysAValue) {
+  const QString hostile = QStringLiteral("O'Brien'); delete from bal; --");
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  db.conn().execute(QStringLiteral("update doc_d set matname=:n"), {{"n", hostile}});
+  port.answerNext(true);
+  ASSERT_EQ(confirm(501, QStringLiteral("IN1")), ConfirmResult::Confirmed);
+  // Both the marker that is a whole literal and the one inside a longer literal keep it.
+  EXPECT_EQ(rows(QStringLiteral("select doccode, matname, note from posted")),
+            QStringList{QStringLiteral("IN1|") + hostile + QStringLiteral("|行 ") + hostile + QStringLiteral(" 已入库")});
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(ConfirmRoutineTest, BareMarkersMustBeNumbersAndEmptyCountsAsZero) {
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  db.conn().execute(QStringLiteral("update doc_d set digit=null"));
+  port.answerNext(true);
+  ASSERT_EQ(confirm(501, QStringLiteral("IN1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("0")});
+
+  db.conn().execute(QStringLiteral("update gform set transgroupcode='BAD' where formid=503"));
+  db.conn().execute(QStringLiteral("insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) values "
+                                   "('BAD', 1, 'vline', 'update bal set stock=99'), "
+                                   "('BAD', 2, 'vline', 'update bal set stock=&matcode&')"));
+  addDocument(QStringLiteral("NP1"), 503, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  port.clear();
+  port.answerNext(true);
+  EXPECT_EQ(confirm(503, QStringLiteral("NP1")), ConfirmResult::Stopped);
+  EXPECT_EQ(port.texts().last(), QStringLiteral("字段“matcode”的值必须是数字：M1"));
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("0")});  // step 1 undone
+  EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h where doccode='NP1'")), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(ConfirmRoutineTest, ProcedureStepsTakeParameterTypesFromTheCatalogue) {
+  db.conn().executeScript(QStringLiteral(
+      "insert into _sysprocedure (procname, body) values ('post_line', 'insert into posted values (@code, @qty, @note)');"
+      "insert into _sysprocparam (procname, ordinal_position, parameter_name, data_type) values "
+      "('post_line', 1, '@code', 'varchar'), ('post_line', 2, '@qty', 'int'), ('post_line', 3, '@note', 'varchar');"
+      "update gform set transgroupcode='PROC' where formid=503;"
+      "insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) values "
+      "('PROC', 1, 'vline', '! post_line doccode digit matname');"));
+  db.conn().reloadCatalog();
+  addDocument(QStringLiteral("NP1"), 503, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 5}});
+  db.conn().execute(QStringLiteral("update doc_d set matname='x''y'"));
+  RecordSet lines;
+  db.conn().openInto(QStringLiteral("select * from vline"), {}, lines);
+  StepStatement step(db.conn(), QStringLiteral("! post_line doccode digit matname"), lines);
+  EXPECT_EQ(step.textForCurrentRow(), QStringLiteral("exec post_line 'NP1' , 5 ,  'x''y'"));
+  port.answerNext(true);
+  ASSERT_EQ(confirm(503, QStringLiteral("NP1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select * from posted")), QStringList{QStringLiteral("NP1|5|x'y")});
+}
+
+TEST_F(ConfirmRoutineTest, AFormWithoutGroupStillLogsAndConfirms) {
+  addDocument(QStringLiteral("NP1"), 503, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 5}});
+  port.answerNext(true);
+  ASSERT_EQ(confirm(503, QStringLiteral("NP1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h")), QStringList{QStringLiteral("确认")});
+  EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h")), QStringList{QStringLiteral("100")});
+}
+
+}  // namespace
+}  // namespace quorin::test

@@ -1,0 +1,152 @@
+// The document window: new, save (numbered, logged, ct), save again, confirm (steps, log,
+// status, read-only), the closed period, a stale ct, the posting-warnings dialog.
+#include "document_window_fixture.h"
+
+namespace quorin::test {
+namespace {
+
+using Kind = RecordingUserPort::Kind;
+
+TEST_F(DocumentWindowTest, NewSaveSaveAgainConfirm) {
+  Ttype05* w = openDocument(501);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 新单"));
+  EXPECT_EQ(w->statusLable->text(), QStringLiteral("未确认"));
+  typeHeader(w, "stcode", QStringLiteral("S1"));
+  enterLine(w, 0, QStringLiteral("M1"), QStringLiteral("3"), QStringLiteral("2"));
+  enterLine(w, 1, QStringLiteral("M2"), QStringLiteral("4"), QStringLiteral("5"));
+  // The line amounts follow their formula, the quantities add up into the header.
+  EXPECT_EQ(w->client_dttable->text(0, w->client_dttable->fieldIndex(QStringLiteral("total"))), QStringLiteral("6"));
+  EXPECT_EQ(w->client_hdtable->fieldByName(QStringLiteral("sumdigit")).asString(), QStringLiteral("7"));
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows(QStringLiteral("select doccode, formid, docdate, periodid, stcode, sumdigit, docstatus, ct, entername, modifyname from doc_h")),
+            QStringList{QStringLiteral("IN00000001|501|2024-03-05|2024-03|S1|7|0|2|张三|张三")});
+  EXPECT_EQ(rows(QStringLiteral("select doccode, docitem, matcode, digit, price, total from doc_d order by docitem")),
+            (QStringList{QStringLiteral("IN00000001|1|M1|3|2|6"), QStringLiteral("IN00000001|2|M2|4|5|20")}));
+  EXPECT_EQ(rows(QStringLiteral("select doccode, docdate, docstatus, username, event, coalesce(eventtime,'-') from log_doc_h")),
+            QStringList{QStringLiteral("IN00000001|2024-03-05|0|张三|创建|-")});
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 IN00000001"));
+
+  typeHeader(w, "memo", QStringLiteral("second"));
+  click(w, w->BT_save);
+  EXPECT_EQ(rows(QStringLiteral("select memo, ct from doc_h")), QStringList{QStringLiteral("second|3")});
+  EXPECT_EQ(rows(QStringLiteral("select event, docstatus, eventtime from log_doc_h where event='修改'")),
+            QStringList{QStringLiteral("修改|0|2024-03-05 10:20:30")});
+
+  port.answerNext(true);
+  click(w, w->BT_postdata);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否确认单据")});
+  EXPECT_EQ(rows(QStringLiteral("select matcode, stock from bal order by matcode")),
+            (QStringList{QStringLiteral("M1|3"), QStringLiteral("M2|4")}));
+  EXPECT_EQ(rows(QStringLiteral("select count(*) from posted")), QStringList{QStringLiteral("2")});
+  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h order by rowid")),
+            (QStringList{QStringLiteral("创建"), QStringLiteral("修改"), QStringLiteral("修改"), QStringLiteral("确认")}));
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct, postname from doc_h")), QStringList{QStringLiteral("100|5|张三")});
+  EXPECT_EQ(w->statusLable->text(), QStringLiteral("已确认"));
+  EXPECT_FALSE(w->editable);
+  for (QAction* a : {w->BT_save, w->BT_postdata, w->BT_deldoc, w->BT_ADD, w->BT_Del, w->BT_cancel})
+    EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+  EXPECT_TRUE(w->Label2->text().contains(QStringLiteral("单据确认: 张三")));
+}
+
+TEST_F(DocumentWindowTest, AClosedPeriodIsRefusedWithoutDrawingACode) {
+  Ttype05* w = openDocument(501);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "stcode", QStringLiteral("S1"));
+  w->client_hdtable->edit();
+  w->client_hdtable->fieldByName(QStringLiteral("docdate")).setValue(QStringLiteral("2024-02-10"));
+  w->client_hdtable->post();
+  enterLine(w, 0, QStringLiteral("M1"), QStringLiteral("3"), QStringLiteral("2"));
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("当前期间未打开")});
+  EXPECT_TRUE(rows(QStringLiteral("select * from doc_h")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+  EXPECT_EQ(rows(QStringLiteral("select curcode from gdoctype where formid=501")), QStringList{QStringLiteral("0")});
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 新单"));
+}
+
+TEST_F(DocumentWindowTest, RequiredDetailFieldStopsTheSave) {
+  Ttype05* w = openDocument(501);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "stcode", QStringLiteral("S1"));
+  enterLine(w, 0, QStringLiteral("M1"), QStringLiteral("3"), QStringLiteral("2"));
+  click(w, w->BT_ADD);
+  typeCell(w, 1, "digit", QStringLiteral("1"));
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("物料是必录数据，没有录入")});
+  EXPECT_TRUE(rows(QStringLiteral("select * from doc_h")).isEmpty());
+}
+
+TEST_F(DocumentWindowTest, AStaleVersionIsRefusedAndF5TakesUpTheOtherUsersChange) {
+  addDocument(QStringLiteral("IN7"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  Ttype05* w = openDocument(501, QStringLiteral("IN7"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->client_dttable->recordCount(), 1);
+  db.conn().execute(QStringLiteral("update doc_h set ct=3, memo='other' where doccode='IN7'"));
+  typeHeader(w, "memo", QStringLiteral("mine"));
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("当前单据已经被其他用户修改，请刷新后重新录入")});
+  EXPECT_EQ(rows(QStringLiteral("select memo, ct from doc_h")), QStringList{QStringLiteral("other|3")});
+  EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+  QTest::keyClick(w, Qt::Key_F5);
+  QApplication::processEvents();
+  EXPECT_EQ(w->client_hdtable->fieldByName(QStringLiteral("memo")).asString(), QStringLiteral("other"));
+  port.clear();
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows(QStringLiteral("select ct from doc_h")), QStringList{QStringLiteral("4")});
+}
+
+TEST_F(DocumentWindowTest, ABlockingCheckDisablesOkAndLeavesTheDocumentSavedUnconfirmed) {
+  db.conn().execute(QStringLiteral("insert into bal values ('2024-03', 'S1', 'M1', 1)"));
+  addDocument(QStringLiteral("OUT1"), 502, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}}, 8);
+  Ttype05* w = openDocument(502, QStringLiteral("OUT1"));
+  ASSERT_NE(w, nullptr);
+  QStringList shown;
+  bool okEnabled = true;
+  CheckpostReview::showHook() = [&](Tcheckpost& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("过帐报警"));
+    okEnabled = dialog.BT_ok->isEnabled();
+    for (int r = 0; r < dialog.messages->recordCount(); ++r)
+      shown << dialog.messages->text(r, 1) + u'|' + dialog.messages->text(r, 2);
+    QTest::mouseClick(dialog.BT_exit, Qt::LeftButton);
+  };
+  click(w, w->BT_postdata);
+  EXPECT_FALSE(okEnabled);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("1|物料 M1 库存不足"), QStringLiteral("0|物料 M1 低于成本")}));
+  EXPECT_TRUE(port.texts().isEmpty());
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h")), QStringList{QStringLiteral("0|3")});
+  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h")), QStringList{QStringLiteral("修改")});
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(w->statusLable->text(), QStringLiteral("未确认"));
+
+  // With enough stock only the warning is left: 确定 goes on to the question.
+  db.conn().execute(QStringLiteral("update bal set stock=5"));
+  shown.clear();
+  CheckpostReview::showHook() = [&](Tcheckpost& dialog) {
+    okEnabled = dialog.BT_ok->isEnabled();
+    QTest::mouseClick(dialog.BT_ok, Qt::LeftButton);
+  };
+  port.answerNext(true);
+  click(w, w->BT_postdata);
+  EXPECT_TRUE(okEnabled);
+  EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h")), QStringList{QStringLiteral("100")});
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("3")});
+}
+
+TEST_F(DocumentWindowTest, DeletingASavedDocumentRemovesHeaderAndLinesOnly) {
+  addDocument(QStringLiteral("IN7"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}, {QStringLiteral("M2"), 1}});
+  addDocument(QStringLiteral("IN8"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  Ttype05* w = openDocument(501, QStringLiteral("IN7"));
+  ASSERT_NE(w, nullptr);
+  port.answerNext(true);
+  click(w, w->BT_deldoc);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("是否删除掉该单据,删除后不可恢复")});
+  EXPECT_EQ(rows(QStringLiteral("select doccode from doc_h")), QStringList{QStringLiteral("IN8")});
+  EXPECT_EQ(rows(QStringLiteral("select doccode from doc_d")), QStringList{QStringLiteral("IN8")});
+  EXPECT_EQ(w->doccode, QStringLiteral("新单"));
+}
+
+}  // namespace
+}  // namespace quorin::test
