@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the shell's windows to docs/screenshots/*.png on the offscreen platform:
-# the login window, the main strip with the menu window, and a form once a template exists.
+# the login window, the main strip with the menu window, a form once a template exists, and
+# a print layout in the preview and the designer.
 # Usage: scripts/screenshots.sh BUILD_DIR
 set -euo pipefail
 

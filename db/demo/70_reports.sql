@@ -104,3 +104,10 @@ INSERT INTO _sysreport (formid, formtype, reportname, template, showonmenu) VALU
    {"id": "pf1", "type": "line", "x": 0, "y": 0.5, "w": 180, "h": 0},
    {"id": "pf2", "type": "pageNumber", "x": 0, "y": 1.5, "w": 180, "h": 6, "align": "center"},
    {"id": "pf3", "type": "date", "x": 130, "y": 1.5, "w": 50, "h": 6, "format": "yyyy-mm-dd", "align": "right"}]}]}', 1);
+
+-- The document lists print the documents' layouts in their batch entries: the lists 2102
+-- and 2103 offer the layouts of their document forms under the document form type.
+INSERT INTO _sysreport (formid, formtype, reportname, template, showonmenu)
+  SELECT 2102, 5, reportname, template, showonmenu FROM _sysreport WHERE formid = 2002 AND formtype = 5;
+INSERT INTO _sysreport (formid, formtype, reportname, template, showonmenu)
+  SELECT 2103, 5, reportname, template, showonmenu FROM _sysreport WHERE formid = 2003 AND formtype = 5;

@@ -146,6 +146,7 @@ void Ttype09::Init() {
 
   buildLinkMenu(FormIdLiteral::Bare);
   buildPrintMenu();
+  buildBatchPrintMenu();
   Panelquery->setForm(formid, formtype, 0);
   Panelquery->openSavedQueries();
 
