@@ -14,6 +14,7 @@ packages=(
   unzip
   clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev file groff-base
+  poppler-utils
 )
 
 missing=()

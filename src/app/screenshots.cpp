@@ -13,6 +13,11 @@
 #include "platform/db/record_set.h"
 #include "platform/db/query.h"
 #include "templates/type10/ttype10.h"
+#include "reports/report_designer.h"
+#include "reports/report_layout.h"
+#include "reports/report_preview.h"
+#include "reports/report_renderer.h"
+#include "reports/report_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,6 +115,37 @@ QWidget* openFirstForm(Session& session, const QString& preferred) {
     }
   }
   return nullptr;
+}
+
+// The material list's layout in the preview and in the designer.
+bool reportShots(Session& session, UserPort& port, const QString& dir) {
+  Query materials(session.connection());
+  materials.setSql(QStringLiteral("select * from imatgeneral"));
+  materials.open();
+  report::ReportData data;
+  data.add(QStringLiteral("hdtable"), &materials);
+  const report::ReportLayout layout =
+      report::loadStoredLayout(session.connection(), 103, 1, QStringLiteral("物料清单"));
+  bool ok = true;
+  {
+    ReportPreview preview(report::renderReport(layout, data), port);
+    preview.setWindowTitle(QStringLiteral("预览 - 物料清单"));
+    preview.resize(760, 620);
+    preview.show();
+    settle();
+    ok = save(framed(&preview), QDir(dir).filePath(QStringLiteral("preview.png"))) && ok;
+  }
+  {
+    ReportDesigner designer(layout, data, port);
+    designer.setWindowTitle(QStringLiteral("报表设计 - 物料清单"));
+    designer.resize(1100, 620);
+    designer.show();
+    settle();
+    designer.selectObject(QStringLiteral("md2"));
+    settle();
+    ok = save(framed(&designer), QDir(dir).filePath(QStringLiteral("designer.png"))) && ok;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -212,6 +248,9 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
   } else {
     std::printf("the stock balance form did not open: stock_balance.png not written\n");
   }
+  bool shots = true;
+  const bool reported = runReportingErrors(port, [&] { shots = reportShots(session, port, dir); });
+  ok = reported && shots && ok;
   return ok ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include "documents/ttype09.h"
 #include "periods/ttype18.h"
 #include "periods/ttype22.h"
+#include "reports/report_print_port.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
 #include "templates/type06/ttype06.h"
@@ -28,6 +29,8 @@ FrameServices servicesOf(Tmainform& mainform) {
   FrameServices services;
   services.engine = &mainform.context();
   services.shell = &mainform;
+  static ReportPrintPort printPort;  // stateless: one serves every window
+  services.print = &printPort;
   if (mainform.footercolor.isValid()) services.colors.footer = toRgb(mainform.footercolor);
   if (mainform.requiredcolor.isValid()) services.colors.required = toRgb(mainform.requiredcolor);
   if (mainform.readonlycolor.isValid()) services.colors.readonly = toRgb(mainform.readonlycolor);

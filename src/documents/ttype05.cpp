@@ -112,6 +112,14 @@ void Ttype05::buildControls() {
   });
 }
 
+PrintRequest Ttype05::printRequest() {
+  PrintRequest request = TemplateFrame::printRequest();
+  request.header = client_hdtable;
+  request.detail = client_dttable;
+  request.documentForm = true;
+  return request;
+}
+
 void Ttype05::Init() {
   loaded = false;
   placeAtOpeningSize();

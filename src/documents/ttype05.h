@@ -85,6 +85,8 @@ class Ttype05 : public TemplateFrame {
 
   // ----- dataset events -----
   void client_hdtableAfterInsert();
+  // The print drop-down prints this document: its header and its lines.
+  PrintRequest printRequest() override;
   void client_dttableAfterInsert();
   void client_hdtableAfterScroll();
   void dtTableAfterScroll();

@@ -144,6 +144,7 @@ void Ttype09::Init() {
   listsql = QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where ") + form.formCondition();
   buildLinkMenu(FormIdLiteral::Bare);
   buildPrintMenu();
+  buildBatchPrintMenu();
   Panelquery->setForm(formid, formtype, 0);
   Panelquery->openSavedQueries();
 

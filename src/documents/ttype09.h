@@ -76,6 +76,14 @@ class Ttype09 : public TemplateFrame, public DocListLink {
   void linkClick(RecordSet& linkRows) override;
   void FormClose() override;
 
+  // ----- printing -----
+  // Below the list's own layouts: "-以下是批量打印-" (no action) and one entry per layout of
+  // the document form, each printing every listed document (batchPrintClick).
+  void buildBatchPrintMenu();
+  void batchPrintClick(const QString& reportname);
+  QAction* N_batchtitle = nullptr;
+  PrintRequest printRequest() override;
+
   // The client filter text of a status choice (the radio buttons, in order 0..5).
   QString statusFilter(int choice) const;
   // The statement of the date range and unconfirmed switch; empty (the user told) when a

@@ -9,5 +9,6 @@ int runCapitalCommand(const QStringList& args);  // capital AMOUNT [--single]
 int runNextCommand(const QStringList& args);     // next FILE COUNTER [FORMID]
 int runPeriodCommand(const QStringList& args);   // period FILE open|end PERIODID [--user NAME]
 int runFunctionCommand(const QStringList& args); // function FILE FORMID [FIELD=VALUE ...]
+int runPrintCommand(const QStringList& args);    // print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT
 int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 }  // namespace quorin

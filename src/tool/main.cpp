@@ -3,8 +3,11 @@
 #include "tool/commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <string_view>
 
 namespace {
 const char* const kUsage =
@@ -15,6 +18,7 @@ const char* const kUsage =
     "  quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n"
     "  quorin-tool period FILE open|end PERIODID [--user NAME]\n"
     "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n"
+    "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
     "  quorin-tool --version | --help\n";
 
@@ -22,7 +26,17 @@ void usage() { std::fputs(kUsage, stderr); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Printing lays text out with fonts, which needs a GUI application; no display is used.
+  const bool printing = argc > 1 && std::string_view(argv[1]) == "print";
+  if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own notes about the headless platform are no output of the command.
+  if (printing)
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+  std::unique_ptr<QCoreApplication> application =
+      printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *application;
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
     usage();
@@ -44,6 +58,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("next"), quorin::runNextCommand},
       {QStringLiteral("period"), quorin::runPeriodCommand},
       {QStringLiteral("function"), quorin::runFunctionCommand},
+      {QStringLiteral("print"), quorin::runPrintCommand},
       {QStringLiteral("confirm"), quorin::runConfirmCommand},
   };
   auto it = commands.find(args.first());

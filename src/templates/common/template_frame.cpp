@@ -257,6 +257,25 @@ void TemplateFrame::buildPrintMenu() {
   }
 }
 
+PrintRequest TemplateFrame::printRequest() {
+  PrintRequest request;
+  request.engine = services_.engine;
+  request.formid = formid;
+  request.formtype = formtype;
+  request.formname = data_gform->active() ? currentText(*data_gform, "formname") : QString();
+  request.header = mainGrid_ ? mainGrid_->dataSet() : nullptr;
+  request.parent = this;
+  return request;
+}
+
+void TemplateFrame::printdesignClick() {
+  if (services_.print != nullptr) services_.print->printDesign(printRequest());
+}
+
+void TemplateFrame::PrintMenuItemsClick(const QString& reportname) {
+  if (services_.print != nullptr) services_.print->printLayout(printRequest(), reportname);
+}
+
 void TemplateFrame::finishInit() {
   if (services_.shell != nullptr) services_.shell->addOpenWindow(this, currentText(*data_gform, "formname"));
   loaded = true;

@@ -12,6 +12,7 @@
 #include "templates/common/frame_icons.h"
 #include "templates/common/frame_rules.h"
 #include "templates/common/link_menu.h"
+#include "templates/common/print_port.h"
 
 #include <QList>
 #include <QPointer>
@@ -44,6 +45,7 @@ struct FrameServices {
   // The screen area the main window leaves free (below its strip); empty: the whole
   // available area of the window's screen.
   std::function<QRect()> freeArea;
+  PrintPort* print = nullptr;       // the print manager; none: the print entries do nothing
 };
 
 class TemplateFrame : public QWidget, public LinkMenuHandlers {
@@ -185,8 +187,11 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   void refreshData() override {}
   // ctrl+ALT+F12: opens the form definition form 9802 with this form's gform values.
   void run9802() override;
-  virtual void PrintMenuItemsClick(const QString& reportname) {}
-  virtual void printdesignClick() {}
+  // The print drop-down: 打印设计 and the layout entries go to the services' print port with
+  // printRequest(): by default the form and the main grid's dataset as "hdtable".
+  virtual void PrintMenuItemsClick(const QString& reportname);
+  virtual void printdesignClick();
+  virtual PrintRequest printRequest();
   // The spreadsheet export and the grid pop-up menu act on the main grid (frame_grid_menu.cpp).
   virtual void excleOUTClick();
   virtual void FrosenClick();

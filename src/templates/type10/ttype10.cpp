@@ -97,6 +97,13 @@ void Ttype10::buildControls() {
   });
 }
 
+PrintRequest Ttype10::printRequest() {
+  PrintRequest request = TemplateFrame::printRequest();
+  request.header = client_hdtable;
+  request.detail = client_dttable;
+  return request;
+}
+
 bool Ttype10::Init() {
   placeAtOpeningSize();
   if (closeIfReserved()) return false;

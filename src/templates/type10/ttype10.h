@@ -80,6 +80,8 @@ class Ttype10 : public TemplateFrame {
 
   // ----- detail -----
   void client_dttableAfterInsert();
+  // The print drop-down prints the header record and the detail rows.
+  PrintRequest printRequest() override;
   void dtTableAfterScroll();
   void client_DTChange(const QString& fieldid);
   bool DTKeyDown(QKeyEvent* event);

@@ -1,0 +1,59 @@
+#pragma once
+// A report laid out into pages: per page a list of plain drawing steps in layout units
+// (1/1200 inch) measured from the paper's corner. The screen, the printer and PDF all paint
+// this one list, so page count and positions cannot differ between them.
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace quorin::report {
+
+inline constexpr double kUnitsPerInch = 1200.0;
+inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
+inline double mmToUnits(double mm) { return mm * kUnitsPerMm; }
+
+struct Primitive {
+  enum Kind : uint8_t { Text, Line, Box, Image };
+  Kind kind = Text;
+  uint8_t sides = 0;      // Box: 1 left, 2 top, 4 right, 8 bottom
+  int font = -1;          // Text: index into RenderedReport::fonts
+  int flags = 0;          // Text: Qt alignment and wrap flags
+  int image = -1;         // Image: index into RenderedReport::images
+  double pen = 0;         // Line, Box: width in layout units
+  QRectF rect;            // Line: from the top-left corner to the bottom-right one
+  QString text;
+};
+
+struct RenderedPage {
+  std::vector<Primitive> items;
+};
+
+// A script expression that failed: the object shows "#错误" and rendering goes on.
+struct ScriptIssue {
+  QString objectId;
+  QString band;
+  QString expression;
+  QString message;
+  QString describe() const;  // "对象 o3（明细）：[expr] message"
+};
+
+struct RenderedReport {
+  double width = 0, height = 0;  // paper, layout units
+  double widthMm = 0, heightMm = 0;
+  bool landscape = false;
+  std::vector<QFont> fonts;
+  std::vector<QImage> images;
+  std::vector<RenderedPage> pages;
+  std::vector<ScriptIssue> issues;
+
+  int pageCount() const { return int(pages.size()); }
+  // The texts of a page, top to bottom, left to right, one per line (for checks and search).
+  QStringList pageTexts(int page) const;
+  // Appends another report's pages (batch printing several documents into one job).
+  void append(const RenderedReport& other);
+};
+
+}  // namespace quorin::report

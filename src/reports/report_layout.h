@@ -1,0 +1,109 @@
+#pragma once
+// A print layout: the page, the bands and the objects on them, held as plain values. It is
+// stored as one JSON text per _sysreport row ("format": "quorin-report", "version": n), so
+// layouts can be read, diffed and migrated. Lengths are millimetres, font sizes points.
+// Only values that differ from the defaults below are written.
+#include <QJsonObject>
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+namespace quorin::report {
+
+inline constexpr int kLayoutVersion = 1;
+inline const char* const kLayoutFormat = "quorin-report";
+
+enum class BandType { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class ObjectType { Text, Field, Line, Rect, Image, PageNumber, Date };
+enum class HAlign { Left, Center, Right };
+
+struct ReportFont {
+  QString family = QStringLiteral("宋体");
+  double size = 10.5;  // points
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const ReportFont&) const = default;
+};
+
+struct ReportObject {
+  QString id;
+  ObjectType type = ObjectType::Text;
+  double x = 0, y = 0, w = 30, h = 6;  // within the band, mm
+  // Text: fixed text with [dataset.field] and [expression] parts ("[[" is a literal "[").
+  // Field: "dataset.field". Image: a file name or "dataset.field" holding the picture.
+  // PageNumber: a pattern with {n} and {m}. Date: unused.
+  QString text;
+  QString format;       // number or date picture ("#,##0.00", "yyyy-mm-dd")
+  ReportFont font;
+  HAlign align = HAlign::Left;
+  bool vcenter = true;
+  QString border;       // sides drawn: any of "l", "t", "r", "b"; "ltrb" is a full box
+  double penMm = 0.2;   // lines, rectangles and borders
+  bool wrap = false;    // long text continues on further lines
+  bool autoHeight = false;  // the object (and its band) grows to show every line
+  QJsonObject extra;    // keys this version does not know, kept for a round trip
+  bool operator==(const ReportObject&) const = default;
+};
+
+struct ReportBand {
+  BandType type = BandType::Detail;
+  double height = 8;    // mm
+  QString dataset;      // detail: the data set it iterates (default "DTtable")
+  QString groupBy;      // group header/footer: "dataset.field" whose change starts a group
+  bool repeatOnNewPage = false;  // group headers: repeated under the page header
+  std::vector<ReportObject> objects;
+  QJsonObject extra;
+  bool operator==(const ReportBand&) const = default;
+};
+
+struct PageSetup {
+  QString size = QStringLiteral("A4");  // A4, A5, B5, Letter or Custom
+  double width = 210, height = 297;     // mm, portrait; for Custom as given
+  bool landscape = false;
+  double left = 15, top = 12, right = 15, bottom = 12;  // margins, mm
+  bool operator==(const PageSetup&) const = default;
+  double paperWidth() const { return landscape ? height : width; }
+  double paperHeight() const { return landscape ? width : height; }
+};
+
+struct ReportLayout {
+  PageSetup page;
+  std::vector<ReportBand> bands;
+  QJsonObject extra;
+  bool operator==(const ReportLayout&) const = default;
+
+  const ReportBand* firstBand(BandType type) const;
+  // The data set the detail band iterates: "DTtable" when it names none; empty without one.
+  QString detailDataset() const;
+  // The group fields, outer first, in the order their header (or footer) bands appear.
+  QStringList groupFields() const;
+  ReportObject* findObject(const QString& id);
+  const ReportObject* findObject(const QString& id) const;
+  QString newObjectId() const;  // "o" + the next free number
+};
+
+// A layout text that cannot be read: not JSON, another engine's format, a newer version,
+// or values of the wrong kind. what() says which.
+class LayoutError : public std::runtime_error {
+ public:
+  explicit LayoutError(const QString& why) : std::runtime_error(why.toStdString()), why_(why) {}
+  const QString& text() const { return why_; }
+
+ private:
+  QString why_;
+};
+
+// Reads a stored layout; LayoutError when it cannot. An empty text is a blank layout.
+ReportLayout parseLayout(const QString& text);
+// The stored form: compact, stable key order, defaults left out.
+QString writeLayout(const ReportLayout& layout);
+// A blank layout: A4, a title, a page header, a detail band over "DTtable" and a page footer.
+ReportLayout blankLayout();
+
+QString bandTypeName(BandType type);     // "title", "pageHeader", ...
+QString objectTypeName(ObjectType type); // "text", "field", ...
+QString bandCaption(BandType type);      // 标题, 页眉, ... as the designer shows it
+// Paper sizes by name, portrait, mm; false for an unknown name.
+bool paperSize(const QString& name, double& width, double& height);
+
+}  // namespace quorin::report

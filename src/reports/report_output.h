@@ -1,0 +1,31 @@
+#pragma once
+// Paints a rendered report on a device: a page into an image (screen preview, pictures for
+// checks), every page to a printer, or every page into a PDF file with its fonts embedded.
+// Each device gets the paper size of the report and no margins of its own; the report's
+// margins are already in the drawing steps, so (0,0) is the paper's corner everywhere.
+#include "reports/rendered_report.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace quorin::report {
+
+// Paints one page with the painter scaled so that one layout unit is `scale` device pixels.
+void paintPage(QPainter& painter, const RenderedReport& report, int page, double scale);
+// A page as a picture at the resolution given (dots per inch), white paper.
+QImage pageImage(const RenderedReport& report, int page, double dpi);
+// Writes every page into a PDF file; false and the reason when the file cannot be written.
+bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
+// Prints every page (or the range the printer's dialog chose) on a configured printer.
+bool printReport(const RenderedReport& report, QPrinter& printer, QString* error = nullptr);
+
+// The text shown when direct printing finds no printer.
+QString noPrinterMessage();
+// Prints straight to the system's default printer, with no dialog; false with
+// noPrinterMessage() when no printer is installed.
+bool printToDefaultPrinter(const RenderedReport& report, const QString& jobName, QString* error);
+
+}  // namespace quorin::report

@@ -1,0 +1,42 @@
+#pragma once
+// Lays a layout out over its data sets into pages (rendered_report.h), with no widget:
+// the title on the first page, the page header on every page, group headers and footers
+// where the value of their field changes, one detail band per row of the detail's data set,
+// the summary after the last row and the page footer at the foot of every page. A band that
+// does not fit in what is left of the page starts a new page.
+//
+// Text parts: [dataset.field] is read straight from the row; any other [expression] runs in
+// the report's script engine, where SUM/COUNT/AVG/MAX/MIN(dataset.field) are totals kept
+// natively: over the group in a group band, over the page in the page header and footer,
+// over the rows so far elsewhere, and over every row for a data set that is not iterated
+// (and in the title). A failing expression shows "#错误" and is listed in the issues.
+#include "reports/rendered_report.h"
+#include "reports/report_data.h"
+#include "reports/report_layout.h"
+
+#include <QDate>
+#include <memory>
+
+namespace quorin::report {
+
+class ReportRenderer {
+ public:
+  ReportRenderer(const ReportLayout& layout, const ReportData& data);
+  ~ReportRenderer();
+  void setToday(const QDate& day);  // the date objects print; default: today
+  RenderedReport render();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One call: render a layout over data.
+RenderedReport renderReport(const ReportLayout& layout, const ReportData& data, const QDate& today = {});
+
+// The installed family a layout's family name is drawn with: Windows names (宋体, 黑体,
+// 微软雅黑, 楷体, 仿宋 ...) and families that are not installed fall back to the Chinese
+// font the program depends on, so output does not depend on the machine's guess.
+QStringList fontFamilies(const QString& family);
+
+}  // namespace quorin::report

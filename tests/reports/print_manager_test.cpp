@@ -1,0 +1,172 @@
+// The print manager Tprintformat: its buttons on the in-memory copy of the form's layouts and
+// what 保存 writes, the designer visit (a layout it cannot read opens blank with a message
+// naming it), preview and direct print, and 数据源.
+#include "engine/form_opener.h"
+#include "platform/db/client_dataset.h"
+#include "platform/db/query.h"
+#include "print_manager_fixture.h"
+#include "reports_fixture.h"
+#include "reports/report_output.h"
+
+#include <QAction>
+#include <QPrinterInfo>
+
+namespace quorin::test {
+namespace {
+
+class PrintManager : public PrintTest {
+ protected:
+  PrintManager() : list(db.conn()) {
+    list.setSql(QStringLiteral("select * from mat"));
+    list.open();
+  }
+  std::unique_ptr<Tprintformat> manager() {
+    auto pf = std::make_unique<Tprintformat>(engine);
+    pf->formid = 11;
+    pf->formtype = 1;
+    pf->formname = QStringLiteral("物料");
+    pf->hdtable = &list;
+    pf->init();
+    return pf;
+  }
+  QStringList stored() {
+    QStringList rows = db.rows(QStringLiteral("select formid, formtype, reportname, showonmenu from _sysreport where formid=11"));
+    rows.sort();
+    return rows;
+  }
+  Query list;
+};
+
+TEST_F(PrintManager, ShowsTheFormsLayoutsAndItsButtons) {
+  auto pf = manager();
+  EXPECT_EQ(pf->windowTitle(), QStringLiteral("打印设计 - 物料"));
+  EXPECT_EQ(pf->client_sysreport()->recordCount(), 4);
+  QStringList captions;
+  for (QAction* a : {pf->BT_exit, pf->BT_ADD, pf->BT_Del, pf->BT_save, pf->BT_cancel, pf->BT_print, pf->BT_preview,
+                     pf->BT_link, pf->BT_design, pf->BT_right})
+    captions << a->text();
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("退出"), QStringLiteral("增加"), QStringLiteral("删除"),
+                                   QStringLiteral("保存"), QStringLiteral("取消"), QStringLiteral("打印"),
+                                   QStringLiteral("预览"), QStringLiteral("数据源"), QStringLiteral("设计"),
+                                   QStringLiteral("权限")}));
+  EXPECT_EQ(pf->data().names(), QStringList{QStringLiteral("hdtable")});  // no links, no detail
+}
+
+TEST_F(PrintManager, AddDeleteCancelAndSaveReachTheTableOnlyThroughSave) {
+  const QStringList before = stored();
+  {
+    auto pf = manager();
+    pf->BT_ADD->trigger();
+    pf->client_sysreport()->fieldByName(QStringLiteral("reportname")).setValue(QStringLiteral("新格式"));
+    pf->BT_save->trigger();
+  }
+  QStringList expected = QStringList(before) << QStringLiteral("11|1|新格式|1");
+  expected.sort();
+  EXPECT_EQ(joined(stored()), joined(expected));
+  {
+    // Deleted and left with 退出: the row stays.
+    auto pf = manager();
+    ASSERT_TRUE(pf->selectLayout(QStringLiteral("新格式")));
+    pf->BT_Del->trigger();
+    pf->BT_exit->trigger();
+  }
+  EXPECT_EQ(stored().size(), 5);
+  {
+    // 取消 drops the edit of the current row; a delete then saved goes.
+    auto pf = manager();
+    ASSERT_TRUE(pf->selectLayout(QStringLiteral("新格式")));
+    pf->client_sysreport()->edit();
+    pf->client_sysreport()->fieldByName(QStringLiteral("reportname")).setValue(QStringLiteral("改名"));
+    pf->BT_cancel->trigger();
+    EXPECT_EQ(pf->client_sysreport()->fieldByName(QStringLiteral("reportname")).asString(), QStringLiteral("新格式"));
+    pf->BT_Del->trigger();
+    pf->BT_save->trigger();
+  }
+  EXPECT_EQ(joined(stored()), joined(before));
+  EXPECT_TRUE(port.entries().empty());
+}
+
+TEST_F(PrintManager, TheDesignerSavesIntoTheCopyAndSaveWritesIt) {
+  report::ReportLayout changed = report::blankLayout();
+  changed.bands[0].objects.push_back(report::ReportObject{});
+  changed.bands[0].objects.back().id = QStringLiteral("o1");
+  changed.bands[0].objects.back().text = QStringLiteral("新标题");
+  designerSaves = changed;
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("价目表")));
+  pf->BT_design->trigger();
+  ASSERT_EQ(designed.size(), 1u);
+  EXPECT_EQ(designed[0].first, QStringLiteral("价目表"));
+  EXPECT_EQ(designed[0].second.bands[0].objects[0].text, QStringLiteral("价目表"));
+  // Not in the table before 保存.
+  EXPECT_FALSE(db.rows(QStringLiteral("select template from _sysreport where reportname='价目表'"))[0].contains(QStringLiteral("新标题")));
+  pf->BT_save->trigger();
+  const QString text = db.rows(QStringLiteral("select template from _sysreport where reportname='价目表'"))[0];
+  EXPECT_EQ(report::parseLayout(text), changed);
+}
+
+TEST_F(PrintManager, AnUnreadableLayoutIsNamedAndOpensBlank) {
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("旧格式")));
+  pf->BT_design->trigger();
+  ASSERT_EQ(designed.size(), 1u);
+  EXPECT_EQ(designed[0].second, report::blankLayout());
+  ASSERT_EQ(port.texts(RecordingUserPort::Kind::Warning).size(), 1);
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning)[0],
+            QStringLiteral("报表格式“旧格式”无法读取：不是本系统的报表格式（illegal value）\n将打开空白格式。"));
+  // Preview and print say the same and do nothing else.
+  pf->BT_preview->trigger();
+  pf->BT_print->trigger();
+  EXPECT_TRUE(previewed.empty());
+  EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning).size(), 3);
+  EXPECT_TRUE(port.texts(RecordingUserPort::Kind::Warning)[2].startsWith(QStringLiteral("报表格式“旧格式”无法读取：")));
+}
+
+TEST_F(PrintManager, PreviewAndPrintRenderTheCurrentRowsLayout) {
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("内部")));  // not listed, still printable here
+  pf->BT_preview->trigger();
+  ASSERT_EQ(previewed.size(), 1u);
+  EXPECT_EQ(previewed[0].pageTexts(0), (QStringList{QStringLiteral("内部"), QStringLiteral("A01"),
+                                                    QStringLiteral("A02"), QStringLiteral("B01")}));
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("价目表")));
+  pf->BT_print->trigger();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].name, QStringLiteral("价目表"));
+  EXPECT_EQ(printed[0].texts, (QStringList{QStringLiteral("价目表"), QStringLiteral("钢管 10"),
+                                           QStringLiteral("钢板 20"), QStringLiteral("水泥 5")}));
+  EXPECT_TRUE(port.entries().empty());
+}
+
+TEST_F(PrintManager, DirectPrintWithoutAPrinterSaysSo) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
+  Tprintformat::setPrinterOutput({});  // the real default printer
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("物料清单")));
+  pf->BT_print->trigger();
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning), QStringList{report::noPrinterMessage()});
+}
+
+class RecordingOpener : public FormOpener {
+ public:
+  bool openForm(int formid, int formtype, const FormRequest& request) override {
+    calls << QStringLiteral("%1/%2 %3=%4 %5").arg(formid).arg(formtype).arg(request.linkFields.join(u';'),
+                                                                             request.linkValues.join(u';'))
+                 .arg(request.openedByLink);
+    return false;
+  }
+  bool hasTemplate(int) const override { return true; }
+  QStringList calls;
+};
+
+TEST_F(PrintManager, DataSourceOpensTheLinkForm) {
+  RecordingOpener opener;
+  engine.setFormOpener(&opener);
+  auto pf = manager();
+  pf->BT_link->trigger();
+  EXPECT_EQ(opener.calls, QStringList{QStringLiteral("9942/10 formid;formtype=11;1 1")});
+}
+
+}  // namespace
+}  // namespace quorin::test
