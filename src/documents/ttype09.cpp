@@ -24,14 +24,6 @@
 
 namespace quorin {
 
-namespace {
-QString gformText(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return {};
-  const int col = gform.fieldIndex(QLatin1String(field));
-  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
-}
-}  // namespace
-
 Ttype09::Ttype09(const FrameServices& services, QWidget* parent) : TemplateFrame(services, parent) {
   setObjectName(QStringLiteral("Ttype09"));
   Connection& cn = engine().connection();
@@ -121,7 +113,7 @@ void Ttype09::buildControls() {
 void Ttype09::Init() {
   placeAtOpeningSize();
   docformtype = formtype == 15 ? 8 : formtype == 17 ? 16 : 5;
-  Query& gform = openGform();
+  openGform();
   data_gfield->close();
   data_gfield->setSql(QStringLiteral("select *  from gfield where headflag=0 and formid=") + QString::number(formid) +
                       QStringLiteral(" order by statisid "));
@@ -166,7 +158,7 @@ void Ttype09::Init() {
   client_hdtable->setFiltered(true);
   if (!client_hdtable->isEmpty()) client_hdtable->first();
   // The sort order names fields of the list: set once it is open, it stays over re-reads.
-  client_hdtable->setIndexFieldNames(gformText(gform, "index1"));
+  client_hdtable->setIndexFieldNames(gformText("index1"));
 
   GridFormatTarget target;
   target.grid = dbg1;

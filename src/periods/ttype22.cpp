@@ -20,12 +20,6 @@
 namespace quorin {
 
 namespace {
-QString gformText(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return {};
-  const int col = gform.fieldIndex(QLatin1String(field));
-  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
-}
-
 // The in-memory datasets of the originating window are re-read through its database
 // datasets when they are client datasets of their own.
 void reread(RecordSet* inMemory, RecordSet* data) {
@@ -134,7 +128,7 @@ bool Ttype22::execute() {
     port().error(e.text());
     return false;
   }
-  port().message(gformText(*data_gform, "formname") + QStringLiteral(" 执行完毕"));
+  port().message(gformText("formname") + QStringLiteral(" 执行完毕"));
   close();
   return true;
 }

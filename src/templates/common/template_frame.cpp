@@ -208,6 +208,13 @@ Query& TemplateFrame::openGform() {
   return *data_gform;
 }
 
+QString TemplateFrame::gformText(const char* field) const {
+  Query& gform = *data_gform;
+  if (!gform.active() || gform.isEmpty()) return {};
+  const int col = gform.fieldIndex(QLatin1String(field));
+  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
+}
+
 void TemplateFrame::applyCaption() {
   setWindowTitle(QString::number(formid) + QLatin1Char('_') + currentText(*data_gform, "formname"));
 }

@@ -104,6 +104,8 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   void placeAtOpeningSize();  // 721 x 524 at 120, 100
   // Opens data_gform on "select * from gform where formid=" + formid.
   Query& openGform();
+  // A column of the opened gform row as text; empty when the form or the column is missing.
+  QString gformText(const char* field) const;
   void applyCaption();        // formid + "_" + formname
   void applyFormFlags();      // buttons, the window's flags and the grid's operations
   // _sysfunclink entries and the three fixed hot keys (link_menu.h); the templates of types

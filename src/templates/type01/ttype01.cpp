@@ -20,16 +20,6 @@
 
 namespace quorin {
 
-namespace {
-
-QString gformText(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return {};
-  const int col = gform.fieldIndex(QLatin1String(field));
-  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
-}
-
-}  // namespace
-
 Ttype01::Ttype01(const FrameServices& services, QWidget* parent)
     : TemplateFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype01"));
@@ -98,7 +88,7 @@ bool Ttype01::Init() {
   // A look-up or link hands over the calling template's DataGrid.
   callerGrid_ = static_cast<DataGrid*>(callergrid);
 
-  Query& gform = openGform();
+  openGform();
   data_gfield->close();
   data_gfield->setSql(QStringLiteral("select *  from gfield where headflag=0 and formid=") +
                       QString::number(formid) + QStringLiteral(" order by statisid "));
@@ -108,7 +98,7 @@ bool Ttype01::Init() {
   applyFormFlags();
   splitLookupRequest();
 
-  const QString hdtable = gformText(gform, "hdtable");
+  const QString hdtable = gformText("hdtable");
 
   buildLinkMenu();
   buildPrintMenu();
@@ -121,7 +111,7 @@ bool Ttype01::Init() {
   openList();
   // The sort order names fields of the list, so it follows its opening; it stays in force
   // whenever the list is read again.
-  client_hdtable->setIndexFieldNames(gformText(gform, "index1"));
+  client_hdtable->setIndexFieldNames(gformText("index1"));
 
   if (autoReturnDue()) {
     // The only matching row goes back at once; the window is never shown.

@@ -20,16 +20,6 @@
 
 namespace quorin {
 
-namespace {
-
-QString gformText(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return {};
-  const int col = gform.fieldIndex(QLatin1String(field));
-  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
-}
-
-}  // namespace
-
 Ttype06::Ttype06(const FrameServices& services, QWidget* parent)
     : TemplateFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype06"));
@@ -98,7 +88,7 @@ void Ttype06::buildControls() {
 bool Ttype06::Init() {
   placeAtOpeningSize();
   colors = services().colors;
-  Query& gform = openGform();
+  openGform();
   data_gfield->close();
   data_gfield->setSql(QStringLiteral(
                           "select *,case when isnull(fieldname,'')='' then fieldid else fieldname end as "
@@ -120,7 +110,7 @@ bool Ttype06::Init() {
   BT_link->setMenu(nullptr);
   buildPrintMenu();
 
-  const QString hdtable = gformText(gform, "hdtable");
+  const QString hdtable = gformText("hdtable");
   listsql = QStringLiteral("select * from ") + hdtable + QStringLiteral(" where 1=1 ");
   restriction = linkConditions(premissfields, premissvalues) + linkConditions(request.linkFields, request.linkValues) +
                 typedPrefixCondition(typedtext, callerfield, seeklist, fklist);
@@ -141,7 +131,7 @@ bool Ttype06::Init() {
   }
   Label1->setText(QStringLiteral("0/0"));
   readList();
-  hdtable1->setIndexFieldNames(gformText(gform, "index1"));
+  hdtable1->setIndexFieldNames(gformText("index1"));
 
   Panelquery->setForm(formid, formtype, 0);
   Panelquery->openSavedQueries();

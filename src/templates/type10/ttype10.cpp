@@ -22,16 +22,6 @@
 
 namespace quorin {
 
-namespace {
-
-QString gformText(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return {};
-  const int col = gform.fieldIndex(QLatin1String(field));
-  return col < 0 ? QString() : gform.text(gform.currentRow(), col);
-}
-
-}  // namespace
-
 Ttype10::Ttype10(const FrameServices& services, QWidget* parent)
     : TemplateFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype10"));
@@ -113,13 +103,13 @@ bool Ttype10::Init() {
   callerGfield_ = callergfield;
   callerGrid_ = static_cast<DataGrid*>(callergrid);
 
-  Query& gform = openGform();
+  openGform();
   data_gfield->close();
   data_gfield->setSql(QStringLiteral("select *  from gfield where formid=") + QString::number(formid) +
                       QStringLiteral(" order by headflag,statisid "));
   data_gfield->open();
-  index1_ = gformText(gform, "index1");
-  dttable = gformText(gform, "DTtable");
+  index1_ = gformText("index1");
+  dttable = gformText("DTtable");
 
   applyFormFlags();
   splitLookupRequest();
