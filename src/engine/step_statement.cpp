@@ -109,33 +109,36 @@ void StepStatement::compileTemplate(const QString& text) {
     }
   }
   prepared_ = out;
-  if (!literal_ && conn_->translate(prepared_).kind == TranslatedStatement::Kind::Plain)
+  if (!literal_ && conn_->translate(prepared_).kind == TranslatedStatement::Kind::Plain) {
     statement_ = conn_->prepare(prepared_);
+    // Looked up once: a confirmation binds them again for every data row.
+    for (Marker& m : markers_) m.index = sqlite3_bind_parameter_index(statement_.handle(), m.name.constData());
+  }
 }
 
 void StepStatement::bindCurrentRow() {
   sqlite3_stmt* st = statement_.handle();
   sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
+  // Every parameter is bound again below, so the previous row's values need no clearing.
   for (const Marker& m : markers_) {
-    const int index = sqlite3_bind_parameter_index(st, m.name.constData());
+    const int index = m.index;
+    if (index <= 0) continue;
     const Field f = rows_->field(m.column);
     if (m.asNumber) {
       if (f.dataType() == FieldType::Integer && !f.isNull()) {
-        if (index > 0) sqlite3_bind_int64(st, index, f.asInteger());
+        sqlite3_bind_int64(st, index, f.asInteger());
         continue;
       }
       if (f.isFloat()) {
-        if (index > 0) sqlite3_bind_double(st, index, f.isNull() ? 0.0 : f.asFloat());
+        sqlite3_bind_double(st, index, f.isNull() ? 0.0 : f.asFloat());
         continue;
       }
       const QString n = numberText(f);
       bool ok = false;
       const qint64 i = n.toLongLong(&ok);
-      if (index <= 0) continue;
       if (ok) sqlite3_bind_int64(st, index, i);
       else sqlite3_bind_double(st, index, n.toDouble());
-    } else if (index > 0) {
+    } else {
       bindText(st, index, placeholderValue(f));
     }
   }

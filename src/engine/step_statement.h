@@ -55,6 +55,7 @@ class StepStatement {
     int column;      // in the data rows
     bool asNumber;   // bare marker
     QByteArray name; // parameter name with its ":"
+    int index = 0;   // its position in the prepared statement; 0 when it has none
   };
   void compileTemplate(const QString& text);
   void bindCurrentRow();
