@@ -154,8 +154,10 @@ void Ttype05::BT_ADDClick() {
   Panel3->completeTyping();  // a value still being typed counts
   if (!editable || form.dttable.isEmpty()) return;
   if (client_hdtable->isEditing()) client_hdtable->post();
+  dbg1->commitEdit();
   client_dttable->append();
-  dbg1->setFocus();
+  // Typing goes on at once in the new line.
+  dbg1->focusFirstEditableCell();
 }
 
 void Ttype05::BT_DelClick() {

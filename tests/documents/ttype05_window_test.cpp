@@ -50,6 +50,22 @@ TEST_F(DocumentWindowTest, NewSaveSaveAgainConfirm) {
   EXPECT_TRUE(w->Label2->text().contains(QStringLiteral("单据确认: 张三")));
 }
 
+// After 增加 the user types the line's material at once: the keyboard is in the new line's
+// first writable cell, not on the tool button.
+TEST_F(DocumentWindowTest, AfterAddTypingGoesIntoTheNewLine) {
+  Ttype05* w = openDocument(501);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "stcode", QStringLiteral("S1"));
+  click(w, w->BT_ADD);
+  QTableView* view = w->dbg1->tableView();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(view->currentIndex().row(), w->client_dttable->currentRow());
+  for (QChar ch : QStringLiteral("M1")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(w->client_dttable->text(0, w->client_dttable->fieldIndex(QStringLiteral("matcode"))), QStringLiteral("M1"));
+}
+
 TEST_F(DocumentWindowTest, AClosedPeriodIsRefusedWithoutDrawingACode) {
   Ttype05* w = openDocument(501);
   ASSERT_NE(w, nullptr);

@@ -84,8 +84,10 @@ void Ttype10::BT_ADDClick() {
   if (!headerComplete(QStringLiteral("主表录入数据不完整,不能增加"))) return;
   if (!client_dttable->active()) return;
   guarded([&] {
+    dbg1->commitEdit();
     client_dttable->append();
-    dbg1->setFocus();
+    // Typing goes on at once in the new row.
+    dbg1->focusFirstEditableCell();
   });
 }
 
