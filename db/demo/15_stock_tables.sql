@@ -11,7 +11,7 @@
 --   tempfsubbalance
 --
 -- Key columns that are joined into one text by the period statements (periodid + stcode +
--- matcode + cv1 ...) are NOT NULL DEFAULT '': a NULL would make the whole key NULL.
+-- matcode + cv1 ...) are NOT NULL ON CONFLICT REPLACE DEFAULT '': a NULL would make the whole key NULL.
 
 CREATE TABLE imatdoc_h (
   rowid         varchar(20) COLLATE NOCASE,
@@ -55,11 +55,11 @@ CREATE TABLE imatdoc_d (
   MatName     varchar(60) COLLATE NOCASE,
   MatGroup    varchar(20) COLLATE NOCASE,
   model       varchar(60) COLLATE NOCASE,
-  cv1         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv2         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv3         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv4         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv5         varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
+  cv1         varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv2         varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv3         varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv4         varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv5         varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
   UOM         varchar(10) COLLATE NOCASE,
   Digit       REAL,                           -- quantity
   price       REAL,
@@ -84,28 +84,28 @@ CREATE INDEX log_imatdoc_h_doccode ON log_imatdoc_h (doccode);
 
 CREATE TABLE imatstbalance (
   periodid  varchar(10) COLLATE NOCASE NOT NULL,
-  stcode    varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  matcode   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv1       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv2       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv3       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv4       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv5       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  prestock  REAL NOT NULL DEFAULT 0,           -- opening stock of the period
-  stock     REAL NOT NULL DEFAULT 0,           -- closing stock (opening + in - out)
+  stcode    varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  matcode   varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv1       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv2       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv3       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv4       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv5       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  prestock  REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0,           -- opening stock of the period
+  stock     REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0,           -- closing stock (opening + in - out)
   PRIMARY KEY (periodid, stcode, matcode, cv1, cv2, cv3, cv4, cv5)
 );
 
 CREATE TABLE tempimatstbalance (
   periodid  varchar(10) COLLATE NOCASE NOT NULL,
-  stcode    varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  matcode   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv1       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv2       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv3       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv4       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv5       varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  stock     REAL NOT NULL DEFAULT 0
+  stcode    varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  matcode   varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv1       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv2       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv3       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv4       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv5       varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  stock     REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0
 );
 -- The period end looks every stock row of the next period up here.
 CREATE INDEX tempimatstbalance_key ON tempimatstbalance (periodid, stcode, matcode, cv1, cv2, cv3, cv4, cv5);
@@ -113,21 +113,21 @@ CREATE INDEX tempimatstbalance_key ON tempimatstbalance (periodid, stcode, matco
 -- debit and credit are the period's postings to the account, kept on the balance row.
 CREATE TABLE fsubbalance (
   periodid    varchar(10) COLLATE NOCASE NOT NULL,
-  acctcode    varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv          varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cvvalue     varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  prebalance  REAL NOT NULL DEFAULT 0,
-  debit       REAL NOT NULL DEFAULT 0,
-  credit      REAL NOT NULL DEFAULT 0,
-  balance     REAL NOT NULL DEFAULT 0,
+  acctcode    varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv          varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cvvalue     varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  prebalance  REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+  debit       REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+  credit      REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0,
+  balance     REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0,
   PRIMARY KEY (periodid, acctcode, cv, cvvalue)
 );
 
 CREATE TABLE tempfsubbalance (
   periodid  varchar(10) COLLATE NOCASE NOT NULL,
-  acctcode  varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cv        varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  cvvalue   varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
-  balance   REAL NOT NULL DEFAULT 0
+  acctcode  varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cv        varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  cvvalue   varchar(20) COLLATE NOCASE NOT NULL ON CONFLICT REPLACE DEFAULT '',
+  balance   REAL NOT NULL ON CONFLICT REPLACE DEFAULT 0
 );
 CREATE INDEX tempfsubbalance_key ON tempfsubbalance (periodid, acctcode, cv, cvvalue);

@@ -532,6 +532,21 @@ TEST_F(DemoDatabase, RowIdentifiersAreUniqueSixDigitNumbersBelowTheCounter) {
   EXPECT_GT(tablesWithRowid, 0);
 }
 
+// A document window writes NULL for every column nobody filled in; the variant codes of a
+// line (part of every stock key) then hold the empty text, and the line is not refused.
+TEST_F(DemoDatabase, ANewLineWithoutVariantCodesIsStoredWithEmptyOnes) {
+  // The suite's database stays as built: the line goes into a copy.
+  const QString copy = dir_->filePath(QStringLiteral("lines.db"));
+  ASSERT_TRUE(QFile::copy(path_, copy));
+  Connection rw;
+  rw.open(copy);
+  rw.execute(QStringLiteral("insert into imatdoc_d (rowid, DocCode, DocItem, MatCode, cv1, cv2, cv3, cv4, cv5, Digit) "
+                            "values ('T00001', 'RK99999999', 1, '0101004', NULL, NULL, NULL, NULL, NULL, 2)"));
+  EXPECT_EQ(rw.scalar(QStringLiteral("select count(*) from imatdoc_d where rowid='T00001' and "
+                                     "cv1 || cv2 || cv3 || cv4 || cv5 = ''")).toInt(),
+            1);
+}
+
 TEST_F(DemoDatabase, PeriodsCover2026AndDocumentNumberingJoinsThem) {
   // January of the next year waits, not yet enabled, for December's period end.
   EXPECT_EQ(conn.scalar(QStringLiteral("select state from gperiod where periodid='2027-01'")).toString(),
