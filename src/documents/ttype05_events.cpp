@@ -6,6 +6,7 @@
 #include "engine/field_rules.h"
 #include "engine/formulas.h"
 #include "engine/link_follower.h"
+#include "engine/str_split.h"
 #include "platform/db/client_dataset.h"
 #include "platform/ui/data_grid.h"
 
@@ -27,7 +28,7 @@ void Ttype05::client_DTChange(const QString& fieldid) {
 }
 
 void Ttype05::copyDetailSum(const QString& fieldid) {
-  const qsizetype i = detailSumFields.indexOf(fieldid, Qt::CaseInsensitive);
+  const qsizetype i = indexOfName(detailSumFields, fieldid);
   if (i < 0 || i >= masterSumFields.size() || client_hdtable->isEmpty()) return;
   const int col = client_dttable->fieldIndex(fieldid);
   Field target = client_hdtable->findField(masterSumFields[i]);

@@ -25,4 +25,10 @@ QStringList StrSplit2(const QString& text) {
   return words;
 }
 
+qsizetype indexOfName(const QStringList& names, const QString& name) {
+  for (qsizetype i = 0; i < names.size(); ++i)
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
 }  // namespace quorin

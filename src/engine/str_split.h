@@ -13,5 +13,7 @@ QStringList StrSplit(const QString& text, const QString& separator = QStringLite
 QStringList StrSplit3(const QString& text, const QString& separator = QStringLiteral(";"));
 // The non-empty words between blanks, commas and semicolons, in order.
 QStringList StrSplit2(const QString& text);
+// Where a field name stands in a list of names, letter case aside; -1 when it does not.
+qsizetype indexOfName(const QStringList& names, const QString& name);
 
 }  // namespace quorin

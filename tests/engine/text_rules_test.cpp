@@ -44,6 +44,16 @@ TEST(StrSplitTest, OtherSeparators) {
   EXPECT_EQ(StrSplit3(QStringLiteral("a||b"), QStringLiteral("||")), (QStringList{"a", "b"}));
 }
 
+// Field names from gfield and from the table's own columns differ in letter case ("Digit" in
+// the table, "digit" in a sum list): they still name the same field.
+TEST(StrSplitTest, NamesAreFoundInAListWhateverTheirCase) {
+  const QStringList names = StrSplit(QStringLiteral("digit;totalMoney"));
+  EXPECT_EQ(indexOfName(names, QStringLiteral("Digit")), 0);
+  EXPECT_EQ(indexOfName(names, QStringLiteral("TOTALMONEY")), 1);
+  EXPECT_EQ(indexOfName(names, QStringLiteral("price")), -1);
+  EXPECT_EQ(indexOfName(names, QStringLiteral("dig")), -1);
+}
+
 TEST(ByteWidthTest, ChineseCharactersCountTwoAndAreNeverCut) {
   struct Case {
     const char* text;

@@ -1,4 +1,5 @@
 #include "templates/common/header_panel.h"
+#include "engine/str_split.h"
 
 #include "platform/db/record_set.h"
 #include "platform/ui/bound_edits.h"
@@ -181,7 +182,7 @@ bool HeaderPanel::isTyping(const QString& fieldid) const {
 }
 
 void HeaderPanel::finishTyping(const QString& fieldid) {
-  const qsizetype i = typing_.indexOf(fieldid, Qt::CaseInsensitive);
+  const qsizetype i = indexOfName(typing_, fieldid);
   if (i < 0) return;
   const QString field = typing_.takeAt(i);
   if (completed_) completed_(field);
