@@ -82,12 +82,7 @@ void Ttype05::buildControls() {
   Panel3->HDKeyDown = [this](const QString& f) { guarded([&] { HDKeyDown(f); }); };
   Panel3->HDKeyPress = [this](const QString&, QKeyEvent*) { return !editable; };
 
-  dbg1 = new DataGrid(body());
-  dbg1->setObjectName(QStringLiteral("dbg1"));
-  dbg1->setDataSet(client_dttable);
-  dbg1->setDeleteConfirmation([this](const QString& question) { return port().question(question); });
-  bodyLayout->addWidget(dbg1, 1);
-  setMainGrid(dbg1);
+  dbg1 = addEditGrid(client_dttable);
   gridheadflag = 1;
   dbg1->keyDown = [this](QKeyEvent* event) { return dbg1KeyDown(event); };
   connect(dbg1, &DataGrid::editButtonClicked, this, [this](int column) {

@@ -242,6 +242,16 @@ void TemplateFrame::setMainGrid(DataGrid* grid) {
           [this, grid](const QPoint& at) { gridmenu->popup(grid->mapToGlobal(at)); });
 }
 
+DataGrid* TemplateFrame::addEditGrid(RecordSet* rows) {
+  auto* grid = new DataGrid(body());
+  grid->setObjectName(QStringLiteral("dbg1"));
+  grid->setDataSet(rows);
+  grid->setDeleteConfirmation([this](const QString& question) { return port().question(question); });
+  bodyLayout->addWidget(grid, 1);
+  setMainGrid(grid);
+  return grid;
+}
+
 void TemplateFrame::buildLinkMenu(FormIdLiteral style) {
   linkMenuBuilder->build(formid, formtype, style);
   actions = linkMenuBuilder->actions();

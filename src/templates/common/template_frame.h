@@ -118,6 +118,9 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
 
   // The grid whose operations follow the flags and that carries the grid pop-up menu.
   void setMainGrid(DataGrid* grid);
+  // The window's editable grid "dbg1" over rows, filling the rest of the body: deletions ask
+  // the user first, and it is the main grid.
+  DataGrid* addEditGrid(RecordSet* rows);
   DataGrid* mainGrid() const { return mainGrid_; }
   const FrameButtons& buttons() const { return buttons_; }
 

@@ -35,13 +35,8 @@ Ttype01::Ttype01(const FrameServices& services, QWidget* parent)
 Ttype01::~Ttype01() = default;
 
 void Ttype01::buildControls() {
-  dbg1 = new DataGrid(body());
-  dbg1->setObjectName(QStringLiteral("dbg1"));
+  dbg1 = addEditGrid(client_hdtable);
   dbg1->setMultiSelect(true);
-  dbg1->setDataSet(client_hdtable);
-  dbg1->setDeleteConfirmation([this](const QString& question) { return port().question(question); });
-  bodyLayout->addWidget(dbg1, 1);
-  setMainGrid(dbg1);
 
   Panelquery = new QueryPanel(engine());
   Panelquery->setObjectName(QStringLiteral("Panelquery"));

@@ -41,13 +41,8 @@ void Ttype10::buildControls() {
   Panel3 = new HeaderPanel(HeaderMode::FourColumns, body());
   bodyLayout->addWidget(Panel3);
 
-  dbg1 = new DataGrid(body());
-  dbg1->setObjectName(QStringLiteral("dbg1"));
+  dbg1 = addEditGrid(client_dttable);
   dbg1->setMultiSelect(true);
-  dbg1->setDataSet(client_dttable);
-  dbg1->setDeleteConfirmation([this](const QString& question) { return port().question(question); });
-  bodyLayout->addWidget(dbg1, 1);
-  setMainGrid(dbg1);
 
   Panelquery = new QueryPanel(engine());
   Panelquery->setObjectName(QStringLiteral("Panelquery"));
