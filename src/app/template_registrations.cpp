@@ -7,6 +7,7 @@
 #include "periods/ttype18.h"
 #include "periods/ttype22.h"
 #include "reports/report_print_port.h"
+#include "reports/ttype38.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
 #include "templates/type06/ttype06.h"
@@ -85,6 +86,7 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
   // Period operations (期间开账, 期末结账) and function forms (库存流水, 库存余额).
   registry.registerTemplate(22, windowOf<Ttype22>(mainform, 22));
   registry.registerTemplate(18, windowOf<Ttype18>(mainform, 18));
+  registry.registerTemplate(38, windowOf<Ttype38>(mainform, 38));   // statistics
 }
 
 }  // namespace quorin
