@@ -91,13 +91,17 @@ class DemoDatabase : public ::testing::Test {
   }
   // Forms the demo defines, with their head table.
   QList<QPair<int, QString>> demoForms() {
-    // Parameter and function forms (types 22 and 18) are left out: their head fields are
-    // parameters, not columns of a table.
+    // Parameter, function and statistics forms (types 22, 18 and 38) are left out: their head
+    // fields are parameters, not columns of a table.
     auto rs = rows(QStringLiteral("select formid, hdtable from gform where formid not in "
-                                  "(select formid from _sysmenu where formtype in (18, 22)) order by formid"));
+                                  "(select formid from _sysmenu where formtype in (18, 22, 38)) order by formid"));
     QList<QPair<int, QString>> out;
     for (int r = 0; r < rs->recordCount(); ++r) out.append({text(*rs, r, "formid").toInt(), text(*rs, r, "hdtable")});
     return out;
+  }
+  // Statistics forms read a function of the catalogue, not a table (checked in tests/statistics).
+  bool overFunction(int formid) {
+    return count(QStringLiteral("select count(*) from _sysmenu where formtype=38 and formid=%1").arg(formid)) > 0;
   }
   // The statement must run; returns its row count, -1 with the database's text on failure.
   int runs(const QString& sql, QString* error = nullptr) {
@@ -259,6 +263,7 @@ TEST_F(DemoDatabase, LookupsNameExistingFormsColumnsAndAcceptedFilters) {
     const int formid = text(*lookups, r, "formid").toInt();
     const QString field = text(*lookups, r, "fieldid");
     SCOPED_TRACE("form " + std::to_string(formid) + " field " + s(field));
+    if (overFunction(formid)) continue;
     const QString callerTable = tableOf(formid);
     const QSet<QString> callerColumns = columnsOf(callerTable);
     bool numeric = false;
@@ -307,6 +312,7 @@ TEST_F(DemoDatabase, StoredValuesAgreeWithTheLookupsThatFillThem) {
     const int formid = text(*lookups, r, "formid").toInt();
     const QString field = text(*lookups, r, "fieldid");
     SCOPED_TRACE("form " + std::to_string(formid) + " field " + s(field));
+    if (overFunction(formid)) continue;
     const QStringList fk = names(text(*lookups, r, "fK")), seek = names(text(*lookups, r, "seekgroupid"));
     const QStringList sprem = names(text(*lookups, r, "spremissfield"));
     const QStringList dprem = names(text(*lookups, r, "dpremissfield"));
@@ -413,6 +419,7 @@ TEST_F(DemoDatabase, LinksOpenDefinedFormsWithColumnsTheyFilterOn) {
   for (int r = 0; r < links->recordCount(); ++r) {
     const int orig = text(*links, r, "origformid").toInt();
     SCOPED_TRACE("link " + s(text(*links, r, "linkdescribe")) + " from form " + std::to_string(orig));
+    if (overFunction(orig)) continue;
     const QString origTable = tableOf(orig);
     ASSERT_FALSE(origTable.isEmpty());
     ASSERT_EQ(text(*links, r, "linkformtype").toInt(), 1) << "the demo links lists to lists";
