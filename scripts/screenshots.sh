@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the shell's windows to docs/screenshots/*.png on the offscreen platform:
 # the login window, the main strip with the menu window, a list, a header-and-detail form, a
-# document, the stock balance (库存余额) of December computed over the demo documents, and a
+# document, the stock balance (库存余额) of December computed over the demo documents, the
+# statistics by store and month (出入库统计) as a cross table, and a
 # print layout in the preview and the designer.
 # Usage: scripts/screenshots.sh BUILD_DIR
 set -euo pipefail

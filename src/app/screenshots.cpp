@@ -10,6 +10,7 @@
 #include "engine/engine_context.h"
 #include "engine/user_port.h"
 #include "periods/ttype18.h"
+#include "reports/ttype38.h"
 #include "platform/db/record_set.h"
 #include "platform/db/query.h"
 #include "templates/type10/ttype10.h"
@@ -247,6 +248,31 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     ok = save(framed(balance), QDir(dir).filePath(QStringLiteral("stock_balance.png"))) && ok;
   } else {
     std::printf("the stock balance form did not open: stock_balance.png not written\n");
+  }
+  // Statistics (出入库统计, quick-run 5300): receipts and issues per store and month of the
+  // fourth quarter as a cross table.
+  Ttype38* statistics = nullptr;
+  runReportingErrors(port, [&] {
+    TemplateCall call;
+    call.formid = 5300;
+    call.formtype = 38;
+    if (!session.registry().hasTemplate(38)) return;
+    statistics = qobject_cast<Ttype38*>(session.registry().open(call));
+    if (statistics == nullptr) return;
+    statistics->client_hdtable->edit();
+    statistics->client_hdtable->fieldByName(QStringLiteral("begindate")).setValue(QStringLiteral("2026-10-01"));
+    statistics->client_hdtable->fieldByName(QStringLiteral("enddate")).setValue(QStringLiteral("2026-12-31"));
+    statistics->client_hdtable->post();
+    statistics->selectStatistic(QStringLiteral("3"));
+    statistics->BT_openClick();
+  });
+  if (statistics != nullptr) {
+    statistics->resize(1000, 420);
+    statistics->show();
+    settle();
+    ok = save(framed(statistics), QDir(dir).filePath(QStringLiteral("statistics.png"))) && ok;
+  } else {
+    std::printf("the statistics form did not open: statistics.png not written\n");
   }
   bool shots = true;
   const bool reported = runReportingErrors(port, [&] { shots = reportShots(session, port, dir); });
