@@ -52,12 +52,22 @@ INSERT INTO _sysfunclink (origformid, origformtype, linkformid, linkformtype, li
   (5390, 38, '106', 1, '查看仓库', 1, 'ctrl+K', 'store', 'stcode');
 )sql";
 
+// Records what the print drop-down hands the print manager.
+class RecordingPrintPort : public PrintPort {
+ public:
+  void printDesign(const PrintRequest& request) override { designs.push_back(request); }
+  void printLayout(const PrintRequest&, const QString&) override {}
+  void batchPrint(const PrintRequest&, const QString&, const QString&) override {}
+  std::vector<PrintRequest> designs;
+};
+
 class StatisticsWindow : public ::testing::Test {
  protected:
   StatisticsWindow() : engine(db.conn(), port, &registry) {
     engine.setCurrentUser(QStringLiteral("zs"), QStringLiteral("张三"));
     services.engine = &engine;
     services.shell = &shell;
+    services.print = &printPort;
     registry.registerTemplate({38}, [this](const TemplateCall& call) -> QWidget* {
       auto* w = new Ttype38(services);
       windows << w;
@@ -136,6 +146,7 @@ class StatisticsWindow : public ::testing::Test {
   FormRegistry registry;
   EngineContext engine;
   NoShell shell;
+  RecordingPrintPort printPort;
   FrameServices services;
   QList<QPointer<QWidget>> windows;
   QStringList linked;
@@ -295,7 +306,7 @@ TEST_F(StatisticsWindow, ARefusedStatementIsShownAndLeavesTheGridDisabledAndEmpt
   EXPECT_TRUE(w->Panelstatis->isVisible());
 }
 
-TEST_F(StatisticsWindow, TheResultExportsWithItsTitlesAndFollowsLinks) {
+TEST_F(StatisticsWindow, TheResultExportsPrintsFreezesAndFollowsLinks) {
   Ttype38* w = open(5390);
   ASSERT_NE(w, nullptr);
   pick(w, QStringLiteral("c按仓库按月"));
@@ -311,6 +322,16 @@ TEST_F(StatisticsWindow, TheResultExportsWithItsTitlesAndFollowsLinks) {
   EXPECT_EQ(rows[0], (QStringList{"仓库", "数量", "", "", "笔数", "", ""}));
   EXPECT_EQ(rows[1], (QStringList{"", "汇总", "01", "02", "汇总", "01", "02"}));
   EXPECT_EQ(rows[3].mid(0, 4), (QStringList{"S2", "27", "0", "27"}));
+
+  // 打印设计 hands the result to the print manager; freezing acts on the result grid.
+  w->N5->trigger();
+  ASSERT_EQ(printPort.designs.size(), 1u);
+  EXPECT_EQ(printPort.designs[0].header, w->dtTable);
+  EXPECT_EQ(printPort.designs[0].formid, 5390);
+  EXPECT_EQ(printPort.designs[0].formtype, 38);
+  clickCell(*w->dbg1, 0, 2);
+  w->N1->trigger();
+  EXPECT_EQ(w->dbg1->frozenColumnCount(), 2);
 
   // The link of the form takes the current row's store.
   ASSERT_FALSE(w->linkmenu->actions().isEmpty());
