@@ -29,6 +29,10 @@ void Ttype38::BT_openClick() {
     if (client_hdtable->isEditing()) client_hdtable->post();
     dbg1->clearColumns();
     dbg1->setEnabled(false);
+    // Nothing of the last result stays behind a refusal.
+    dtTable->close();
+    lastStatement_.clear();
+    dtTableAfterScroll();
     if (!data_statis->active() || data_statis->isEmpty()) {
       port().message(QStringLiteral("请先选择一个统计！"));
       return;
@@ -67,7 +71,6 @@ void Ttype38::BT_openClick() {
       return;
     }
     // A statement the database refuses leaves the grid disabled and empty.
-    dtTable->close();
     dtTable->setSql(plan.statement.sql);
     dtTable->open();
     lastStatement_ = plan.statement.sql;

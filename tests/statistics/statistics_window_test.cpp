@@ -291,6 +291,16 @@ TEST_F(StatisticsWindow, AnEmptyNumberIsRefusedByNameAndNothingRuns) {
   click(w, w->BT_open);
   EXPECT_TRUE(port.entries().empty());
   EXPECT_EQ(shownRows(w->dbg1), (QStringList{"S1|18|2", "S2|20|1"}));
+
+  // Refused after a result: nothing of that result stays.
+  click(w, w->BT_find);
+  retype(w->Panel3->controlFor(QStringLiteral("minqty")), QString());
+  click(w, w->BT_open);
+  EXPECT_EQ(port.texts(Kind::Message), QStringList{"最少数量不能为空，请填写数值！"});
+  EXPECT_EQ(w->dbg1->columnCount(), 0);
+  EXPECT_FALSE(w->dtTable->active());
+  EXPECT_EQ(w->Label1->text(), QStringLiteral("0 / 0"));
+  EXPECT_TRUE(w->lastStatement().isEmpty());
 }
 
 TEST_F(StatisticsWindow, ARefusedStatementIsShownAndLeavesTheGridDisabledAndEmpty) {
