@@ -1,5 +1,5 @@
 -- Demo business: a purchase order delivered in instalments (three levels) and the expense
--- note (header only).
+-- note (header only), both under 采购管理.
 --
 --   document form               type   list form (type)   numbering   posting group
 --   5001 分批交货采购订单       8      5015 (15)          CG          51
@@ -105,8 +105,8 @@ CREATE TABLE log_fexpense_h (
 
 INSERT INTO gform (formid, formname, hdtable, dttable, index1, transgroupcode, predocstatus, postdocstatus,
                    dataformid, DealAfterDocSave, checkdocpost) VALUES
-  (5001, '分批交货采购订单', 'po3_h', 'po3_d', 'docitem', '51', 0, 100, NULL, 'po3_after_save doccode', NULL),
-  (5002, '交货计划', 'po3_s', NULL, 'docitem', NULL, 0, 100, NULL, NULL, NULL),
+  (5001, '分批交货采购订单', 'po3_h', 'po3_d', NULL, '51', 0, 100, NULL, 'po3_after_save doccode', NULL),
+  (5002, '交货计划', 'po3_s', NULL, NULL, NULL, 0, 100, NULL, NULL, NULL),
   (5015, '分批交货采购订单', 'po3_h', NULL, 'docdate;doccode', NULL, 0, 100, '5001', NULL, NULL),
   (5016, '费用单', 'fexpense_h', NULL, NULL, '52', 0, 100, NULL, 'fee_after_save doccode amount',
    'select 1 as errorflag, ''金额必须大于零'' as infomessage where &amount& <= 0 '
@@ -126,8 +126,7 @@ INSERT INTO _sysdatefilter (formid, begindate, enddate, showallnopost) VALUES (5
 
 INSERT INTO _sysmenu (menuid, menuname, formid, formtype, parentmenu, rowid, treecontrol, actived) VALUES
   ('5015', '分批交货采购订单', 5015, 15, '100002', '105015', '100002105015', 1),
-  ('5000', '费用管理', 0, 0, NULL, '105000', '105000', 1),
-  ('5017', '费用单', 5017, 17, '105000', '105017', '105000105017', 1);
+  ('5017', '费用单', 5017, 17, '100002', '105017', '100002105017', 1);
 
 ------------------------------------------------------------------------------------------
 -- Fields
@@ -309,3 +308,11 @@ SELECT 5016, '费用单', DocCode, DocDate, 0, 'admin', '系统管理员', '创�
 UNION ALL
 SELECT 5016, '费用单', DocCode, DocDate, 0, 'admin', '系统管理员', '确认', PostDate || ' 15:00:00'
   FROM fexpense_h WHERE DocStatus = 100;
+
+-- Row and tree identifiers continue after the rows above.
+UPDATE _sysParameters
+   SET nodeid = max(nodeid, (SELECT max(CAST(rowid AS INTEGER)) FROM po3_d), (SELECT max(CAST(detailrowid AS INTEGER)) FROM po3_s))
+ WHERE nodename = 'rowid';
+UPDATE _sysParameters
+   SET nodeid = max(nodeid, (SELECT max(CAST(rowid AS INTEGER)) FROM _sysmenu))
+ WHERE nodename = 'treeid';
