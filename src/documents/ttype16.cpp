@@ -69,6 +69,7 @@ void Ttype16::buildControls() {
     return !editable && !event->matches(QKeySequence::Copy);
   };
 
+  bodyLayout->addStretch(1);  // the status line stays at the bottom
   auto* statusRow = new QWidget(body());
   auto* statusLayout = new QHBoxLayout(statusRow);
   statusLayout->setContentsMargins(6, 0, 6, 0);
