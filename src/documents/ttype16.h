@@ -52,6 +52,9 @@ class Ttype16 : public TemplateFrame {
   void BT_postdataClick();
   void BT_deldocClick();
   void BT_cancelClick() override;
+  // No lines: 增加, 删除 and Ctrl+D change nothing.
+  void BT_ADDClick() override {}
+  void BT_DelClick() override {}
   void BT_findClick() override;
   void refreshData() override;
   void linkClick(RecordSet& linkRows) override;
