@@ -156,3 +156,22 @@ TEST_F(ThreeLevelTest, ConfirmPostsTheQuotedGroupWithFilterAndGeneralNumbers) {
 
 }  // namespace
 }  // namespace quorin::test
+
+namespace quorin::test {
+namespace {
+
+TEST_F(ThreeLevelTest, RequiredSubLineFieldsAreCheckedOnEveryLine) {
+  addOrder(QStringLiteral("PO1"), {{1}, {2, 3}});
+  db.conn().execute(QStringLiteral("update po_s set deliverdate=null where detailrowid='PO1-S3'"));
+  Ttype08* w = openOrder(QStringLiteral("PO1"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->dbg2->rowCount(), 1);  // the empty one is under the second line, not shown
+  typeInto(w->Panel3, "supplier", QStringLiteral("new"));
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("交货日期是必录数据，没有录入")});
+  EXPECT_EQ(rows(QStringLiteral("select coalesce(supplier,'-'), ct from po_h")), QStringList{QStringLiteral("-|2")});
+  EXPECT_EQ(w->dbg2->rowCount(), 1);  // still the current line's
+}
+
+}  // namespace
+}  // namespace quorin::test
