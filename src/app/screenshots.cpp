@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTreeWidget>
+#include <tuple>
 #include <QWidget>
 
 #include <cstdio>
@@ -228,6 +229,24 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     document->show();
     settle();
     ok = save(framed(document), QDir(dir).filePath(QStringLiteral("document.png"))) && ok;
+  }
+  // A purchase order delivered in instalments (its second line's deliveries below) and an
+  // expense note waiting for confirmation.
+  for (const auto& [formid, formtype, code, file] :
+       {std::tuple{5001, 8, "CG00000003", "document3.png"}, std::tuple{5016, 16, "FY00000003", "document16.png"}}) {
+    QWidget* window = nullptr;
+    runReportingErrors(port, [&] {
+      TemplateCall call;
+      call.formid = formid;
+      call.formtype = formtype;
+      call.request.doccode = QLatin1String(code);
+      if (session.registry().hasTemplate(formtype)) window = session.registry().open(call);
+    });
+    if (window == nullptr) continue;
+    if (formtype == 8) window->resize(960, 620);
+    window->show();
+    settle();
+    ok = save(framed(window), QDir(dir).filePath(QLatin1String(file))) && ok;
   }
   // The stock balance of December: the opening carried from November, the month's receipts
   // and issues, and the closing stock.

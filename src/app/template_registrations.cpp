@@ -3,7 +3,9 @@
 #include "app/form_registry.h"
 #include "app/main_form.h"
 #include "documents/ttype05.h"
+#include "documents/ttype08.h"
 #include "documents/ttype09.h"
+#include "documents/ttype16.h"
 #include "periods/ttype18.h"
 #include "periods/ttype22.h"
 #include "reports/report_print_port.h"
@@ -81,6 +83,8 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
   registry.registerTemplate(6, windowOf<Ttype06>(mainform, 6));     // date-range list
   registry.registerTemplate(24, windowOf<Ttype24>(mainform, 24));   // file store
   registry.registerTemplate(5, windowOf<Ttype05>(mainform, 5));     // the document
+  registry.registerTemplate(8, windowOf<Ttype08>(mainform, 8));     // lines with lines of their own
+  registry.registerTemplate(16, windowOf<Ttype16>(mainform, 16));   // header-only document
   // The document list: which document template opens follows the list's type (9, 15, 17).
   registry.registerTemplate({9, 15, 17}, windowOf<Ttype09>(mainform));
   // Period operations (期间开账, 期末结账) and function forms (库存流水, 库存余额).

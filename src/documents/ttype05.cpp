@@ -124,6 +124,7 @@ void Ttype05::Init() {
                       QStringLiteral(" order by statisid "));
   data_gfield->open();
   form = DocumentForm::load(engine().connection(), formid);
+  form.doctype = 5;
   (void)gform;
   applyFormFlags();
   BT_adddoc->setVisible(true);

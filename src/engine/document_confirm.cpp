@@ -11,24 +11,44 @@ namespace quorin {
 namespace {
 struct HeaderState {
   bool found = false;
+  bool hasCt = false;
   qint64 docstatus = 0;
   qint64 ct = 0;
   QString docdate;
+  // The state the caller loaded: same status threshold and, where kept, the same ct.
+  bool matches(const DocumentForm& form, qint64 loadedCt) const {
+    return found && docstatus == form.predocstatus && (!hasCt || ct == loadedCt);
+  }
 };
 
 HeaderState readHeader(Connection& conn, const DocumentForm& form, const QString& doccode) {
   RecordSet rs;
-  conn.openInto(QStringLiteral("select docstatus, ct, docdate from ") + form.hdtable +
-                    QStringLiteral(" where doccode=:c and ") + form.formCondition(),
+  conn.openInto(QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where doccode=:c and ") +
+                    form.formCondition(),
                 {{"c", doccode}}, rs);
   HeaderState h;
   if (rs.isEmpty()) return h;
   h.found = true;
-  h.docstatus = rs.field(0).asInteger();
-  h.ct = rs.field(1).asInteger();
-  const QDateTime dt = rs.field(2).asDateTime();
-  h.docdate = dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : rs.field(2).asString();
+  h.docstatus = rs.fieldByName(QStringLiteral("docstatus")).asInteger();
+  if (const Field ct = rs.findField(QStringLiteral("ct"))) {
+    h.hasCt = true;
+    h.ct = ct.asInteger();
+  }
+  const Field date = rs.fieldByName(QStringLiteral("docdate"));
+  const QDateTime dt = date.asDateTime();
+  h.docdate = dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : date.asString();
   return h;
+}
+
+std::vector<CheckMessage> checksOf(Connection& conn, const DocumentForm& form, const QString& doccode,
+                                   bool onlyBlocking) {
+  if (form.doctype != 16) return evaluatePostingChecks(conn, form.formid, doccode, onlyBlocking);
+  std::vector<CheckMessage> all = evaluateDocPostCheck(conn, form.hdtable, form.checkdocpost, doccode);
+  if (!onlyBlocking) return all;
+  std::vector<CheckMessage> blocking;
+  for (const CheckMessage& m : all)
+    if (m.errorflag) blocking.push_back(m);
+  return blocking;
 }
 
 QString blockingText(const std::vector<CheckMessage>& messages) {
@@ -39,7 +59,7 @@ QString blockingText(const std::vector<CheckMessage>& messages) {
 }
 }  // namespace
 
-void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, const QString& doccode) {
+void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, const QString& doccode, int doctype) {
   if (transgroupcode.trimmed().isEmpty()) return;
   Connection& conn = ctx.connection();
   RecordSet steps;
@@ -49,11 +69,17 @@ void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, cons
     const QString table = steps.fieldByName(QStringLiteral("datatable")).asString().trimmed();
     const QString sqlTemplate = steps.fieldByName(QStringLiteral("updatesql")).asString();
     if (table.isEmpty() || sqlTemplate.trimmed().isEmpty()) continue;
+    QString rowsSql = QStringLiteral("select * from  ") + table + QStringLiteral(" where doccode=:c");
+    if (doctype == 8) {
+      const QString filter = steps.fieldByName(QStringLiteral("filterstring")).asString().trimmed();
+      if (!filter.isEmpty()) rowsSql += QStringLiteral(" and ") + filter;
+    }
     RecordSet rows;
-    conn.openInto(QStringLiteral("select * from  ") + table + QStringLiteral(" where doccode=:c"),
-                  {{"c", doccode}}, rows);
+    conn.openInto(rowsSql, {{"c", doccode}}, rows);
     if (rows.isEmpty()) continue;
-    StepStatement statement(conn, sqlTemplate, rows);
+    StepOptions options;
+    options.generalNumbers = doctype == 8;
+    StepStatement statement(conn, sqlTemplate, rows, options);
     for (rows.first(); !rows.eof(); rows.next()) statement.execute();
   }
 }
@@ -67,12 +93,12 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
     port.message(QStringLiteral("单据 %1 不存在").arg(doccode));
     return ConfirmResult::Stopped;
   }
-  if (before.docstatus != form.predocstatus || before.ct != ct) {
+  if (!before.matches(form, ct)) {
     port.message(staleDocumentMessage());
     return ConfirmResult::Stopped;
   }
   try {
-    const std::vector<CheckMessage> messages = evaluatePostingChecks(conn, form.formid, doccode);
+    const std::vector<CheckMessage> messages = checksOf(conn, form, doccode, false);
     if (!messages.empty()) {
       const bool goOn = review.review(messages);
       if (!goOn || hasBlockingMessage(messages)) return ConfirmResult::Stopped;
@@ -86,32 +112,38 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
   conn.beginTrans();
   try {
     const HeaderState now = readHeader(conn, form, doccode);
-    if (!now.found || now.docstatus != form.predocstatus || now.ct != ct) {
+    if (!now.matches(form, ct)) {
       conn.rollbackTrans();
       port.message(staleDocumentMessage());
       return ConfirmResult::Stopped;
     }
     // What was checked before the question may have changed since: blocking checks again,
     // with the database held.
-    const std::vector<CheckMessage> blocking = evaluatePostingChecks(conn, form.formid, doccode, true);
+    const std::vector<CheckMessage> blocking = checksOf(conn, form, doccode, true);
     if (hasBlockingMessage(blocking)) {
       conn.rollbackTrans();
       port.message(blockingText(blocking));
       return ConfirmResult::Stopped;
     }
-    runTransactionGroup(ctx, form.transgroupcode, doccode);
+    runTransactionGroup(ctx, form.transgroupcode, doccode, form.doctype);
     conn.execute(QStringLiteral("insert into ") + form.logTable() +
                      QStringLiteral(" (formid,formname,doccode,docdate,docstatus,usercode,username,event,eventtime)"
                                     " values(:f,:fn,:c,:d,:s,:uc,:un,'确认',:t)"),
                  {{"f", form.formid}, {"fn", form.formname}, {"c", doccode}, {"d", now.docdate},
                   {"s", now.docstatus}, {"uc", ctx.curusercode()}, {"un", ctx.curusername()},
                   {"t", ctx.nowText()}});
+    const bool dateOnly = form.doctype == 8 || form.doctype == 16;
     const int changed = conn.execute(
         QStringLiteral("update ") + form.hdtable +
-            QStringLiteral(" set docstatus=:post, postname=:un, postdate=:t, ct=ct+1 "
-                           "where doccode=:c and docstatus=:pre and ct=:ct"),
-        {{"post", form.postdocstatus}, {"un", ctx.curusername()}, {"t", ctx.nowText()},
-         {"c", doccode}, {"pre", form.predocstatus}, {"ct", ct}});
+            QStringLiteral(" set docstatus=:post, postname=:un, postdate=:t") +
+            (now.hasCt ? QStringLiteral(", ct=ct+1 where doccode=:c and docstatus=:pre and ct=:ct")
+                       : QStringLiteral(" where doccode=:c and docstatus=:pre")),
+        now.hasCt ? Params{{"post", form.postdocstatus}, {"un", ctx.curusername()},
+                           {"t", dateOnly ? ctx.todayText() : ctx.nowText()}, {"c", doccode},
+                           {"pre", form.predocstatus}, {"ct", ct}}
+                  : Params{{"post", form.postdocstatus}, {"un", ctx.curusername()},
+                           {"t", dateOnly ? ctx.todayText() : ctx.nowText()}, {"c", doccode},
+                           {"pre", form.predocstatus}});
     if (changed != 1) {
       conn.rollbackTrans();
       port.message(staleDocumentMessage());

@@ -33,13 +33,18 @@ enum class ConfirmResult {
   Stopped,  // refused by a check, a stale or missing document, or declined; user told
 };
 
-// Confirms the document doccode of the form, loaded by the caller with version ct. DbError
+// Confirms the document doccode of the form, loaded by the caller with version ct (ignored
+// when the header table has no ct). By form.doctype: 16 checks with gform.checkdocpost
+// instead of _sysdata_range_check; 8 and 16 set postdate to the date only. DbError
 // (after the rollback) when the database refuses a statement; a step template that does not
 // fit its data rows stops the confirmation with a message.
 ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode,
                               qint64 ct, PostingReview& review);
 
 // Runs the steps of a transaction group for one document inside the caller's transaction.
-void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, const QString& doccode);
+// The three-level document (doctype 8) narrows a step's data rows by its filterstring and
+// writes bare markers as numbers in general format (StepOptions).
+void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, const QString& doccode,
+                         int doctype = 5);
 
 }  // namespace quorin

@@ -24,6 +24,16 @@ DocumentForm DocumentForm::load(Connection& conn, int formid) {
   f.dataformid = text("dataformid");
   f.predocstatus = int(rs.fieldByName(QStringLiteral("predocstatus")).asInteger());
   f.postdocstatus = int(rs.fieldByName(QStringLiteral("postdocstatus")).asInteger());
+  f.checkdocpost = text("checkdocpost");
+  f.dealAfterDocSave = text("DealAfterDocSave");
+  f.detailFormid = conn.scalar(QStringLiteral("select detailFormid from _sysmasterdetail where formid=:f"), {{"f", formid}})
+                       .toInt();
+  if (f.detailFormid > 0) {
+    f.subdetailTable = conn.scalar(QStringLiteral("select hdtable from gform where formid=:f"), {{"f", f.detailFormid}})
+                           .toString()
+                           .trimmed();
+  }
+  f.doctype = !f.subdetailTable.isEmpty() ? 8 : f.dttable.isEmpty() ? 16 : 5;
   if (f.hdtable.isEmpty()) throw DbError(QStringLiteral("窗体 %1 没有设置单据表").arg(formid));
   return f;
 }

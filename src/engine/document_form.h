@@ -16,6 +16,14 @@ struct DocumentForm {
   QString dataformid;  // further form ids, ","-separated
   int predocstatus = 0;
   int postdocstatus = 0;
+  // The document's shape: 5 header and lines, 8 lines with lines of their own, 16 header
+  // only. load() infers it (a sub-detail form in _sysmasterdetail: 8; no detail table: 16);
+  // a window sets its own type.
+  int doctype = 5;
+  int detailFormid = 0;       // _sysmasterdetail.detailFormid: the form of the sub-detail rows
+  QString subdetailTable;     // that form's hdtable
+  QString checkdocpost;       // the posting check of a header-only document
+  QString dealAfterDocSave;   // the procedure run at the end of a save (types 8 and 16)
 
   // Reads the gform row; DbError when the form has none or names no header table.
   static DocumentForm load(Connection& conn, int formid);

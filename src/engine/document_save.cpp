@@ -1,9 +1,11 @@
 #include "engine/document_save.h"
 
+#include "engine/after_save_procedure.h"
 #include "engine/counters.h"
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
+#include "engine/step_statement.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/db_error.h"
 
@@ -68,6 +70,25 @@ QString isoDateOf(RecordSet& rs, const QString& field) {
   return f.asString().left(10);
 }
 
+QString openCompanyPeriodOf(EngineContext& ctx, const QString& companyid, const QString& isoDate) {
+  if (isoDate.isEmpty()) return QString();
+  const QVariant v = ctx.connection().scalar(
+      QStringLiteral("select periodid from gperiod b where companyid=:co and date(:d) >= date(begindate) and "
+                     "date(:d) <= date(enddate) and state='打开' order by begindate"),
+      {{"co", companyid}, {"d", isoDate}});
+  return v.isValid() ? v.toString() : QString();
+}
+
+QString openFormPeriodOf(EngineContext& ctx, int formid, const QString& isoDate) {
+  if (isoDate.isEmpty()) return QString();
+  const QVariant v = ctx.connection().scalar(
+      QStringLiteral("select b.periodid from gdoctype a inner join gperiod b on a.periodtype=b.periodtype "
+                     "where a.formid=:f and date(:d) >= date(b.begindate) and date(:d) <= date(b.enddate) "
+                     "and b.state='打开' order by b.begindate"),
+      {{"f", formid}, {"d", isoDate}});
+  return v.isValid() ? v.toString() : QString();
+}
+
 QString openPeriodOf(EngineContext& ctx, const QString& isoDate) {
   if (isoDate.isEmpty()) return QString();
   const QVariant v = ctx.connection().scalar(
@@ -89,29 +110,60 @@ bool requiredFieldsFilled(EngineContext& ctx, RecordSet& header, RecordSet* deta
   return true;
 }
 
+namespace {
+// Runs work over every row of a record set that may be filtered, then shows the filter's rows
+// again on the row it was on.
+template <typename Work>
+bool overAllRows(RecordSet& rs, Work work) {
+  const bool wasFiltered = rs.filtered();
+  const int bm = rs.isEmpty() ? -1 : rs.bookmark();
+  rs.setFiltered(false);
+  bool ok = true;
+  for (rs.first(); ok && !rs.eof(); rs.next()) ok = work();
+  rs.setFiltered(wasFiltered);
+  if (bm >= 0 && rs.bookmarkValid(bm)) rs.gotoBookmark(bm);
+  return ok;
+}
+
+QString periodFor(EngineContext& ctx, const DocumentForm& form, RecordSet& header, const QString& docdate) {
+  if (form.doctype == 8) {
+    Field co = header.findField(QStringLiteral("companyid"));
+    return openCompanyPeriodOf(ctx, co ? co.asString() : QString(), docdate);
+  }
+  if (form.doctype == 16) return openFormPeriodOf(ctx, form.formid, docdate);
+  return openPeriodOf(ctx, docdate);
+}
+}  // namespace
+
 bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& header,
-                  ClientDataset* detail, RecordSet& gfield) {
+                  ClientDataset* detail, RecordSet& gfield, SubDetail sub) {
   if (header.isEditing()) header.post();
   if (detail && detail->isEditing()) detail->post();
+  if (sub.rows && sub.rows->isEditing()) sub.rows->post();
   if (header.isEmpty()) return false;
   if (!requiredFieldsFilled(ctx, header, detail, gfield)) return false;
+  if (sub.rows && sub.gfield && sub.rows->active() &&
+      !overAllRows(*sub.rows, [&] { return !keyinputcheck(*sub.rows, *sub.gfield, 0, ctx.port()); }))
+    return false;
 
+  const bool laterShape = form.doctype == 8 || form.doctype == 16;
   Connection& conn = ctx.connection();
   HeaderSnapshot snapshot(header);
   const QString oldCode = header.fieldByName(QStringLiteral("doccode")).asString();
   const bool isNew = oldCode.isEmpty() || oldCode == newDocumentCode();
-  const qint64 loadedCt = header.fieldByName(QStringLiteral("ct")).asInteger();
+  Field ctField = header.findField(QStringLiteral("ct"));
+  const qint64 loadedCt = ctField ? ctField.asInteger() : 0;
   const QString docdate = isoDateOf(header, QStringLiteral("docdate"));
 
   conn.beginTrans();
   try {
-    const QString periodid = openPeriodOf(ctx, docdate);
+    const QString periodid = periodFor(ctx, form, header, docdate);
     if (periodid.isEmpty()) {
       conn.rollbackTrans();
       ctx.port().message(QStringLiteral("当前期间未打开"));
       return false;
     }
-    if (!isNew) {
+    if (!isNew && ctField) {
       const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
                                             QStringLiteral(" where doccode=:c and ct=:ct"),
                                         {{"c", oldCode}, {"ct", loadedCt}});
@@ -125,40 +177,62 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
     setIfPresent(header, "periodid", periodid);
     QString code = oldCode;
     qint64 ct = loadedCt;
+    Field status = header.findField(QStringLiteral("docstatus"));
     if (isNew) {
       code = newdoccode(ctx, form.formid);
-      writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
-                  QStringLiteral("创建"), false);
+      const qint64 logStatus = status ? status.asInteger() : 0;
+      if (status && (!laterShape || status.isNull())) status.setValue(form.predocstatus);
+      writeLogRow(ctx, form, code, docdate, laterShape && status ? status.asInteger() : logStatus,
+                  QStringLiteral("创建"), laterShape);
       setIfPresent(header, "entername", ctx.curusername());
-      setIfPresent(header, "enterdate", ctx.nowText());
-      setIfPresent(header, "docstatus", form.predocstatus);
+      setIfPresent(header, "enterdate", laterShape ? ctx.todayText() : ctx.nowText());
       ct = 1;
     } else {
-      writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
-                  QStringLiteral("修改"), true);
+      writeLogRow(ctx, form, code, docdate, status ? status.asInteger() : 0, QStringLiteral("修改"), true);
     }
     header.fieldByName(QStringLiteral("doccode")).setValue(code);
     setIfPresent(header, "modifyname", ctx.curusername());
-    setIfPresent(header, "modifydate", ctx.nowText());
-    header.fieldByName(QStringLiteral("ct")).setValue(ct + 1);
+    setIfPresent(header, "modifydate", laterShape ? ctx.todayText() : ctx.nowText());
+    if (ctField) ctField.setValue(ct + 1);
     Field formid = header.findField(QStringLiteral("formid"));
     if (formid && formid.asInteger() == 0) formid.setValue(form.formid);
     header.post();
     applyOrThrow(header);
+    auto stampCode = [&](ClientDataset& rows) {
+      Field dc = rows.fieldByName(QStringLiteral("doccode"));
+      if (dc.asString() != code) {
+        rows.edit();
+        dc.setValue(code);
+        rows.post();
+      }
+      return true;
+    };
+    if (sub.rows && sub.rows->active()) {
+      overAllRows(*sub.rows, [&] { return stampCode(*sub.rows); });
+      const bool wasFiltered = sub.rows->filtered();
+      sub.rows->setFiltered(false);
+      try {
+        applyOrThrow(*sub.rows);
+      } catch (...) {
+        sub.rows->setFiltered(wasFiltered);
+        throw;
+      }
+      sub.rows->setFiltered(wasFiltered);
+    }
     if (detail && detail->active()) {
       const int bm = detail->isEmpty() ? -1 : detail->bookmark();
-      for (detail->first(); !detail->eof(); detail->next()) {
-        Field dc = detail->fieldByName(QStringLiteral("doccode"));
-        if (dc.asString() != code) {
-          detail->edit();
-          dc.setValue(code);
-          detail->post();
-        }
-      }
+      for (detail->first(); !detail->eof(); detail->next()) stampCode(*detail);
       if (bm >= 0 && detail->bookmarkValid(bm)) detail->gotoBookmark(bm);
       applyOrThrow(*detail);
     }
+    if (laterShape) runAfterSaveProcedure(conn, form.dealAfterDocSave, header);
     conn.commitTrans();
+  } catch (const StepError& e) {
+    conn.rollbackTrans();
+    if (header.isEditing()) header.cancel();
+    snapshot.restore();
+    ctx.port().message(e.text());
+    return false;
   } catch (...) {
     conn.rollbackTrans();
     if (header.isEditing()) header.cancel();
@@ -172,14 +246,21 @@ bool deleteDocument(EngineContext& ctx, const DocumentForm& form, const QString&
   Connection& conn = ctx.connection();
   conn.beginTrans();
   try {
-    const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
-                                          QStringLiteral(" where doccode=:c and ct=:ct and docstatus=:s"),
-                                      {{"c", doccode}, {"ct", ct}, {"s", form.predocstatus}});
-    if (!same.isValid()) {
+    RecordSet head;
+    conn.openInto(QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where doccode=:c"),
+                  {{"c", doccode}}, head);
+    const Field status = head.findField(QStringLiteral("docstatus"));
+    const Field ctField = head.findField(QStringLiteral("ct"));
+    const bool same = !head.isEmpty() && (!status || status.asInteger() == form.predocstatus) &&
+                      (!ctField || ctField.asInteger() == ct);
+    if (!same) {
       conn.rollbackTrans();
       ctx.port().message(staleDocumentMessage());
       return false;
     }
+    if (!form.subdetailTable.isEmpty())
+      conn.execute(QStringLiteral("delete from ") + form.subdetailTable + QStringLiteral(" where doccode=:c"),
+                   {{"c", doccode}});
     if (!form.dttable.isEmpty())
       conn.execute(QStringLiteral("delete from ") + form.dttable + QStringLiteral(" where doccode=:c"), {{"c", doccode}});
     conn.execute(QStringLiteral("delete from ") + form.hdtable + QStringLiteral(" where doccode=:c"), {{"c", doccode}});

@@ -19,11 +19,26 @@ struct DocumentForm;
 // The code of a document not saved yet.
 QString newDocumentCode();
 
+// The third level of a three-level document (form.doctype 8): the sub-detail copy holding
+// every sub-detail row of the document (it may be filtered to one line) and the field rows of
+// the detail form that describe them.
+struct SubDetail {
+  ClientDataset* rows = nullptr;
+  RecordSet* gfield = nullptr;
+};
+
 // True when saved (the header copy then holds the code and the new ct). False when a check
 // refused; the user has been told why. DbError when the database refuses a write (the
 // transaction is rolled back and the header copy's own fields are restored).
+//
+// By form.doctype: 5 finds any open period; 8 the open period of the header's companyid and
+// also saves the sub-detail rows (before the lines); 16 the open period of the form's own
+// period type (gdoctype.periodtype). Types 8 and 16 end with the form's after-save procedure
+// inside the same transaction, write both log rows with their time, and keep the status a new
+// document was given (predocstatus when it has none). The ct check runs when the header
+// table has a ct column.
 bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& header,
-                  ClientDataset* detail, RecordSet& gfield);
+                  ClientDataset* detail, RecordSet& gfield, SubDetail sub = {});
 
 // Required fields (keyinput) of the header row and of every detail row, from the first; the
 // first missing value is reported through the port. True when all are filled.
@@ -31,13 +46,17 @@ bool requiredFieldsFilled(EngineContext& ctx, RecordSet& header, RecordSet* deta
 
 // The open period (state "打开") containing the date, or empty text.
 QString openPeriodOf(EngineContext& ctx, const QString& isoDate);
+// The same among the periods of one company (three-level documents) ...
+QString openCompanyPeriodOf(EngineContext& ctx, const QString& companyid, const QString& isoDate);
+// ... and among the periods of the form's period type (header-only documents).
+QString openFormPeriodOf(EngineContext& ctx, int formid, const QString& isoDate);
 
 // A date field's value as an ISO date "yyyy-mm-dd" (empty when it holds none).
 QString isoDateOf(RecordSet& rs, const QString& field);
 
-// Deletes a saved, unconfirmed document: its header row and detail rows, in one transaction,
-// only while its status is still predocstatus and its ct the one loaded. False (the user
-// told) otherwise.
+// Deletes a saved, unconfirmed document: its header row, detail rows and sub-detail rows (a
+// three-level document), in one transaction, only while its status is still predocstatus and
+// its ct the one loaded (when the header table has ct). False (the user told) otherwise.
 bool deleteDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode, qint64 ct);
 
 }  // namespace quorin

@@ -33,6 +33,28 @@ std::vector<CheckMessage> evaluatePostingChecks(Connection& conn, int formid, co
   return out;
 }
 
+std::vector<CheckMessage> evaluateDocPostCheck(Connection& conn, const QString& hdtable, const QString& checkdocpost,
+                                               const QString& doccode) {
+  std::vector<CheckMessage> out;
+  if (checkdocpost.trimmed().isEmpty()) return out;
+  RecordSet header;
+  conn.openInto(QStringLiteral("select * from ") + hdtable + QStringLiteral(" where doccode=:c"), {{"c", doccode}},
+                header);
+  if (header.isEmpty()) return out;
+  StepStatement statement(conn, checkdocpost, header);
+  RecordSet result;
+  statement.queryInto(result);
+  const int flagCol = result.fieldIndex(QStringLiteral("errorflag"));
+  const int textCol = result.fieldIndex(QStringLiteral("infomessage"));
+  if (textCol < 0) {
+    if (result.isEmpty()) return out;
+    throw StepError(QStringLiteral("检查语句没有返回字段 %1").arg(QStringLiteral("infomessage")));
+  }
+  for (int r = 0; r < result.recordCount(); ++r)
+    out.push_back({flagCol >= 0 && result.text(r, flagCol).trimmed() == QLatin1String("1"), result.text(r, textCol)});
+  return out;
+}
+
 bool hasBlockingMessage(const std::vector<CheckMessage>& messages) {
   for (const CheckMessage& m : messages)
     if (m.errorflag) return true;

@@ -19,6 +19,13 @@ struct CheckMessage {
 // the database, StepError for a template that does not fit its data table.
 std::vector<CheckMessage> evaluatePostingChecks(Connection& conn, int formid, const QString& doccode,
                                                 bool onlyBlocking = false);
+// The posting check of a header-only document (gform.checkdocpost): a SELECT template whose
+// &column& markers take the values of the document's header row, each row it returns one
+// message — infomessage its text, errorflag 1 a blocking one (a missing errorflag column
+// makes every message a warning). Empty setting: no messages. DbError, StepError as above.
+std::vector<CheckMessage> evaluateDocPostCheck(Connection& conn, const QString& hdtable, const QString& checkdocpost,
+                                               const QString& doccode);
+
 bool hasBlockingMessage(const std::vector<CheckMessage>& messages);
 
 }  // namespace quorin

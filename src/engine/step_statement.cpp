@@ -35,8 +35,8 @@ void bindText(sqlite3_stmt* st, int index, const QString& text) {
 }
 }  // namespace
 
-StepStatement::StepStatement(Connection& conn, const QString& sqlTemplate, RecordSet& rows)
-    : conn_(&conn), rows_(&rows), template_(sqlTemplate) {
+StepStatement::StepStatement(Connection& conn, const QString& sqlTemplate, RecordSet& rows, StepOptions options)
+    : conn_(&conn), rows_(&rows), template_(sqlTemplate), options_(options) {
   procedure_ = sqlTemplate.contains(u'!');
   if (procedure_) {
     const QStringList tokens = StrSplit2(sqlTemplate);
@@ -83,6 +83,11 @@ void StepStatement::compileTemplate(const QString& text) {
     scan(pos, open);
     const qsizetype close = text.indexOf(u'&', open + 1);
     const QString name = close < 0 ? QString() : text.mid(open + 1, close - open - 1);
+    if (close > open && name.isEmpty() && options_.generalNumbers) {
+      out += QStringView(text).mid(pos, open - pos);
+      pos = close + 1;
+      continue;
+    }
     const int column = name.isEmpty() ? -1 : rows_->fieldIndex(name);
     if (column < 0) throw StepError(missingColumnMessage(name.isEmpty() ? text.mid(open + 1) : name));
     const QByteArray param = ":m" + QByteArray::number(qsizetype(markers_.size()) + 1);
@@ -124,6 +129,14 @@ void StepStatement::bindCurrentRow() {
     const int index = m.index;
     if (index <= 0) continue;
     const Field f = rows_->field(m.column);
+    if (m.asNumber && options_.generalNumbers) {
+      const QString n = bareValue(f);
+      bool ok = false;
+      const qint64 i = n.toLongLong(&ok);
+      if (ok) sqlite3_bind_int64(st, index, i);
+      else sqlite3_bind_double(st, index, n.toDouble());
+      continue;
+    }
     if (m.asNumber) {
       if (f.dataType() == FieldType::Integer && !f.isNull()) {
         sqlite3_bind_int64(st, index, f.asInteger());
@@ -159,7 +172,7 @@ QString StepStatement::literalText() {
     out += QStringView(text).mid(pos, at - pos);
     const Field f = rows_->field(m.column);
     if (m.asNumber) {
-      out += bareNumber(numberText(f));
+      out += bareNumber(bareValue(f));
     } else {
       // Inside a literal of the template (quotes open before the marker): doubled quotes only.
       int quotes = 0;
@@ -170,6 +183,12 @@ QString StepStatement::literalText() {
   }
   out += QStringView(text).mid(pos);
   return out;
+}
+
+QString StepStatement::bareValue(const Field& f) const {
+  if (!options_.generalNumbers) return numberText(f);
+  const double value = f.isNull() ? 0.0 : f.isFloat() ? f.asFloat() : numberText(f).toDouble();
+  return QString::number(value, 'g', 15);
 }
 
 QString StepStatement::procedureText() {
@@ -211,7 +230,7 @@ void StepStatement::execute() {
     Params params;
     for (const Marker& m : markers_) {
       const Field f = rows_->field(m.column);
-      params[QString::fromLatin1(m.name.mid(1))] = m.asNumber ? QVariant(numberText(f).toDouble())
+      params[QString::fromLatin1(m.name.mid(1))] = m.asNumber ? QVariant(bareValue(f).toDouble())
                                                               : QVariant(placeholderValue(f));
     }
     conn_->execute(prepared_, params);
@@ -222,8 +241,7 @@ void StepStatement::execute() {
   sqlite3_reset(statement_.handle());
 }
 
-void StepStatement::query(const QString& resultColumn, QStringList& out) {
-  RecordSet result;
+void StepStatement::queryInto(RecordSet& result) {
   if (procedure_ || literal_ || !statement_.valid()) {
     conn_->openInto(textForCurrentRow(), {}, result);
   } else {
@@ -231,6 +249,11 @@ void StepStatement::query(const QString& resultColumn, QStringList& out) {
     result.loadFromStatement(statement_.handle());
     sqlite3_reset(statement_.handle());
   }
+}
+
+void StepStatement::query(const QString& resultColumn, QStringList& out) {
+  RecordSet result;
+  queryInto(result);
   const int col = result.fieldIndex(resultColumn);
   if (col < 0) {
     if (result.isEmpty()) return;

@@ -21,6 +21,7 @@
 
 namespace quorin {
 
+class Field;
 class RecordSet;
 
 // A template that cannot be used with the data rows: the text is for the user.
@@ -33,10 +34,18 @@ class StepError : public std::runtime_error {
   QString text_;
 };
 
+// How the three-level document reads its markers: a bare marker is the column's value as a
+// floating-point number in general format with up to 15 significant digits (0.1+0.2 posts
+// 0.3), and "&&" (an empty name) inserts nothing. The other documents keep the value as it is
+// and refuse an empty name.
+struct StepOptions {
+  bool generalNumbers = false;
+};
+
 class StepStatement {
  public:
   // template: the configured text; rows: the data rows it will run over (for their columns).
-  StepStatement(Connection& conn, const QString& sqlTemplate, RecordSet& rows);
+  StepStatement(Connection& conn, const QString& sqlTemplate, RecordSet& rows, StepOptions options = {});
   StepStatement(const StepStatement&) = delete;
   StepStatement& operator=(const StepStatement&) = delete;
 
@@ -46,6 +55,8 @@ class StepStatement {
   // Runs the statement as a query for the current row; appends the texts of the column
   // named resultColumn of every row it returns.
   void query(const QString& resultColumn, QStringList& out);
+  // Runs the statement as a query for the current row into result (every column).
+  void queryInto(RecordSet& result);
   // The statement text for the current row, as it would be run (procedure form, and for
   // messages and tests).
   QString textForCurrentRow();
@@ -61,10 +72,12 @@ class StepStatement {
   void bindCurrentRow();
   QString procedureText();
   QString literalText();
+  QString bareValue(const Field& f) const;
 
   Connection* conn_;
   RecordSet* rows_;
   QString template_;
+  StepOptions options_;
   bool procedure_ = false;
   bool literal_ = false;          // a marker inside a longer literal: text per row
   QString prepared_;              // the template with markers as parameters

@@ -52,12 +52,12 @@ int usage() {
   return 2;
 }
 
-// The form of a document: the first document form whose header table holds the code.
+// The form of a document: the first numbered form whose header table holds the code (header
+// and lines, lines with sub-lines, or header only).
 int formOfDocument(Connection& conn, const QString& doccode) {
   RecordSet forms;
   conn.openInto(QStringLiteral("select formid, hdtable from gform where coalesce(hdtable,'')<>'' and "
-                               "coalesce(dttable,'')<>'' and formid in (select formid from gdoctype) "
-                               "order by formid"),
+                               "formid in (select formid from gdoctype) order by formid"),
                 {}, forms);
   for (forms.first(); !forms.eof(); forms.next()) {
     const QString table = forms.field(1).asString();
@@ -103,15 +103,17 @@ int runConfirmCommand(const QStringList& args) {
     }
     const DocumentForm form = DocumentForm::load(conn, formid);
     RecordSet head;
-    conn.openInto(QStringLiteral("select docstatus, ct from ") + form.hdtable + QStringLiteral(" where doccode=:c"),
+    conn.openInto(QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where doccode=:c"),
                   {{"c", doccode}}, head);
-    if (head.field(0).asInteger() != form.predocstatus) {
-      printErr(head.field(0).asInteger() == form.postdocstatus ? QStringLiteral("单据 %1 已经确认").arg(doccode)
-                                                               : QStringLiteral("单据 %1 不是未确认单据").arg(doccode));
+    const qint64 status = head.fieldByName(QStringLiteral("docstatus")).asInteger();
+    if (status != form.predocstatus) {
+      printErr(status == form.postdocstatus ? QStringLiteral("单据 %1 已经确认").arg(doccode)
+                                            : QStringLiteral("单据 %1 不是未确认单据").arg(doccode));
       return 1;
     }
+    const Field ct = head.findField(QStringLiteral("ct"));  // a header-only document may keep none
     ConsoleReview review(yes);
-    if (confirmDocument(ctx, form, doccode, head.field(1).asInteger(), review) != ConfirmResult::Confirmed) return 1;
+    if (confirmDocument(ctx, form, doccode, ct ? ct.asInteger() : 0, review) != ConfirmResult::Confirmed) return 1;
   } catch (const DbError& e) {
     printErr(e.text());
     return 1;

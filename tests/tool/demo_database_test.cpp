@@ -526,6 +526,8 @@ TEST_F(DemoDatabase, RowIdentifiersAreUniqueSixDigitNumbersBelowTheCounter) {
   int tablesWithRowid = 0;
   for (const auto& [formid, table] : demoForms()) {
     if (!columnsOf(table).contains(QStringLiteral("rowid"))) continue;
+    // A sub-line's rowid names the line it belongs to; its own id is detailrowid.
+    if (count(QStringLiteral("select count(*) from _sysmasterdetail where detailFormid=%1").arg(formid)) > 0) continue;
     ++tablesWithRowid;
     SCOPED_TRACE(s(table));
     EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where rowid is null or length(rowid)<>6 or "
