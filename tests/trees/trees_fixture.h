@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/ellipsis_edit.h"
+#include "platform/ui/record_set_model.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/header_panel.h"
