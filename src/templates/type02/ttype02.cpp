@@ -74,6 +74,8 @@ void Ttype02::buildControls() {
 
   Panel3 = new HeaderPanel(HeaderMode::OneColumn);
   Panel3->setObjectName(QStringLiteral("Panel3"));
+  // The record view's controls take the width the splitter leaves them.
+  Panel3->setRelayoutOnResize(true);
   auto* scroll = new QScrollArea(right);
   scroll->setObjectName(QStringLiteral("Panel3Scroll"));
   scroll->setWidget(Panel3);
