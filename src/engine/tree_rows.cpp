@@ -1,10 +1,12 @@
 #include "engine/tree_rows.h"
 
 #include "engine/tree_codes.h"
+#include "engine/tree_dataset.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/record_set.h"
 
+#include <QPointer>
 #include <vector>
 
 namespace quorin {
@@ -100,24 +102,46 @@ MoveResult moveSubtree(RecordSet& rows, const QString& dragged, const QString& t
   const QString targetCode = rows.text(targetRow, codeCol);
   const QString targetRowid = rows.text(targetRow, rowidCol);
 
+  auto* tree = qobject_cast<TreeDataset*>(&rows);
+  const QString draggedRowid = rows.text(rowOfCode(rows, codeCol, dragged), rowidCol);
   SortSetAside aside(rows);
-  for (int row = 0; row < rows.recordCount(); ++row) {
-    const QString code = rows.text(row, codeCol);
-    if (!inSubtree(code, dragged)) continue;
-    const QString recoded = movedCode(code, dragged, targetCode);
-    // The moved row hangs under the target; below it every row keeps its parent, whose id
-    // stands just before its own in the new code.
-    const QString parentId = recoded.size() == targetCode.size() + kTreeIdLength ? targetRowid
-                                                                                 : parentRowidOf(recoded);
-    const bool codeChanges = recoded != code;
-    const bool parentChanges = rows.text(row, parentCol) != parentId;
-    if (!codeChanges && !parentChanges) continue;
-    rows.moveTo(row);
-    rows.edit();
-    if (codeChanges) rows.setCellValue(codeCol, recoded);
-    if (parentChanges) rows.setCellValue(parentCol, parentId);
-    rows.post();
-    if (codeChanges) ++result.recoded;
+  if (tree != nullptr) {
+    // The codes change in memory unlogged; the save rewrites them with one statement.
+    TreeDataset::Unlogged unlogged(*tree);
+    for (int row = 0; row < rows.recordCount(); ++row) {
+      const QString code = rows.text(row, codeCol);
+      if (!inSubtree(code, dragged)) continue;
+      const QString recoded = movedCode(code, dragged, targetCode);
+      const bool root = code.compare(dragged, Qt::CaseInsensitive) == 0;
+      if (recoded == code && (!root || rows.text(row, parentCol) == targetRowid)) continue;
+      rows.moveTo(row);
+      tree->remember(rows.bookmark(), code, rows.text(row, parentCol));
+      rows.edit();
+      rows.setCellValue(codeCol, recoded);
+      if (root) rows.setCellValue(parentCol, targetRowid);
+      rows.post();
+      if (recoded != code) ++result.recoded;
+    }
+    tree->addMove({dragged, movedCode(dragged, dragged, targetCode), draggedRowid, targetRowid});
+  } else {
+    for (int row = 0; row < rows.recordCount(); ++row) {
+      const QString code = rows.text(row, codeCol);
+      if (!inSubtree(code, dragged)) continue;
+      const QString recoded = movedCode(code, dragged, targetCode);
+      // The moved row hangs under the target; below it every row keeps its parent, whose id
+      // stands just before its own in the new code.
+      const QString parentId = recoded.size() == targetCode.size() + kTreeIdLength ? targetRowid
+                                                                                   : parentRowidOf(recoded);
+      const bool codeChanges = recoded != code;
+      const bool parentChanges = rows.text(row, parentCol) != parentId;
+      if (!codeChanges && !parentChanges) continue;
+      rows.moveTo(row);
+      rows.edit();
+      if (codeChanges) rows.setCellValue(codeCol, recoded);
+      if (parentChanges) rows.setCellValue(parentCol, parentId);
+      rows.post();
+      if (codeChanges) ++result.recoded;
+    }
   }
   result.outcome = MoveOutcome::Moved;
   return result;
@@ -125,10 +149,14 @@ MoveResult moveSubtree(RecordSet& rows, const QString& dragged, const QString& t
 
 ClientDataset::ApplyResult applyTreeChanges(ClientDataset& rows) {
   Connection& cn = rows.connection();
+  auto* tree = qobject_cast<TreeDataset*>(&rows);
   cn.beginTrans();
   ClientDataset::ApplyResult result;
   try {
     result = rows.applyUpdates();
+    // The moves after the logged rows: a logged row of a moved subtree is written with its new
+    // code first, so the prefix no longer finds it.
+    if (result.refused.empty() && tree != nullptr) tree->writeMoves();
   } catch (...) {
     cn.rollbackTrans();
     throw;
@@ -138,6 +166,12 @@ ClientDataset::ApplyResult applyTreeChanges(ClientDataset& rows) {
     cn.rollbackTrans();
     result.applied = 0;
     return result;
+  }
+  if (tree != nullptr) {
+    QPointer<TreeDataset> done(tree);
+    cn.whenCommitted([done] {
+      if (done) done->forgetMoves();
+    });
   }
   cn.commitTrans();
   return result;

@@ -37,12 +37,15 @@ struct MoveResult {
   int recoded = 0;  // rows whose code changed
 };
 // Moves the subtree of the row coded dragged under the row coded target: every row of the
-// subtree gets the target's code in place of its old parent's, and the parent id of its new
-// parent. Refused, with nothing changed, when target lies in the subtree.
+// subtree gets the target's code in place of its old parent's, and the moved row the target's
+// id as parent. Refused, with nothing changed, when target lies in the subtree. In a
+// TreeDataset the rows are re-coded unlogged and the move is written by applyTreeChanges as
+// one prefix rewrite; in any other dataset every re-coded row is logged (and below the moved
+// row a parent id that does not match the code is put right as well).
 MoveResult moveSubtree(RecordSet& rows, const QString& dragged, const QString& target);
 
-// Writes the change log in one transaction. When the database refuses any row, nothing is
-// written (a subtree is never half moved or half deleted): every change stays pending and the
+// Writes the change log, then a TreeDataset's pending moves, in one transaction. When the
+// database refuses any row, nothing is written (a subtree is never half moved or half deleted): every change stays pending and the
 // refused rows come back with the database's reasons. DbError when the save fails as a whole
 // (nothing written either).
 ClientDataset::ApplyResult applyTreeChanges(ClientDataset& rows);

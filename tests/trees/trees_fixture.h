@@ -14,6 +14,7 @@
 #include "app/form_registry.h"
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
+#include "engine/tree_dataset.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"

@@ -114,6 +114,7 @@ TEST_F(Type02Window, ADropOntoItselfOrItsOwnDescendantIsRefused) {
   }
   EXPECT_EQ(captions(w->treePanel), before);
   EXPECT_EQ(w->client_hdtable->changeCount(), 0);
+  EXPECT_TRUE(w->client_hdtable->pendingMoves().empty());
   click(w, w->BT_save);
   EXPECT_EQ(codes(), kOriginalCodes);
 }
@@ -126,22 +127,60 @@ class Type02RefusedSave : public Type02Window {
             "begin select raise(abort, '不许移动'); end;")) {}
 };
 
-TEST_F(Type02RefusedSave, AMoveIsWrittenWholeOrNotAtAll) {
+TEST_F(Type02RefusedSave, AMoveTheDatabaseRefusesLeavesTheWholeSubtreeWhereItWas) {
   Ttype02* w = openTree();
   ASSERT_NE(w, nullptr);
   clickNode(w->treePanel, "100001");
   dropOnto(w->treePanel, "100003");
   click(w, w->BT_save);
-  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("有 1 行没有保存：不许移动")});
-  // Not one row of the subtree moved; every change is still there to save again.
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("更新失败：不许移动")});
+  // Not one row of the subtree moved; the move is still there to save again.
   EXPECT_EQ(codes(), kOriginalCodes);
-  EXPECT_EQ(w->client_hdtable->changeCount(), 4);
+  EXPECT_EQ(w->client_hdtable->pendingMoves().size(), 1u);
+  EXPECT_TRUE(w->hasUnsavedChanges());
 
   db.conn().execute(QStringLiteral("drop trigger grp_stop"));
   port.clear();
   click(w, w->BT_save);
   EXPECT_TRUE(port.texts().isEmpty());
   EXPECT_EQ(rows("select treecontrol from grp where grpcode = 'A11'"), QStringList{"100003100001100002100004"});
+  EXPECT_FALSE(w->hasUnsavedChanges());
+}
+
+TEST_F(Type02Window, ARefusedRowIsReportedAndNothingOfTheSubtreeIsWritten) {
+  Ttype02* w = openTree();
+  ASSERT_NE(w, nullptr);
+  // A2 takes the code B already has: the database refuses that row.
+  clickNode(w->treePanel, "100001100005");
+  typeInto(w->Panel3, "grpcode", QStringLiteral("B"));
+  clickNode(w->treePanel, "100001");
+  dropOnto(w->treePanel, "100003");
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("有 1 行没有保存：UNIQUE constraint failed: grp.grpcode")});
+  EXPECT_EQ(codes(), kOriginalCodes);
+
+  // The code put right, the same save writes the edit and the move.
+  port.clear();
+  clickNode(w->treePanel, "100003100001100005");
+  typeInto(w->Panel3, "grpcode", QStringLiteral("A2"));
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows("select grpcode, treecontrol from grp where rowid in ('100001', '100005') order by rowid"),
+            (QStringList{"A|100003100001", "A2|100003100001100005"}));
+}
+
+TEST_F(Type02Window, CancelPutsMovedAndDeletedSubtreesBack) {
+  Ttype02* w = openTree();
+  ASSERT_NE(w, nullptr);
+  clickNode(w->treePanel, "100001100002");
+  dropOnto(w->treePanel, "100003");
+  clickNode(w->treePanel, "100003100002");
+  QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
+  click(w, w->BT_cancel);
+  EXPECT_EQ(captions(w->treePanel), (QStringList{"A 钢材", "  A1 螺纹钢", "    A11 HRB400", "  A2 钢板", "B 建材"}));
+  EXPECT_FALSE(w->hasUnsavedChanges());
+  click(w, w->BT_save);
+  EXPECT_EQ(codes(), kOriginalCodes);
 }
 
 TEST_F(Type02Window, GridViewAndRecordViewSwitchWithCtrlF11) {

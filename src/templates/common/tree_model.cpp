@@ -57,11 +57,8 @@ void TreeModel::moveNode(int n, int newParent) {
   if (!beginMoveRows(from, node.pos, node.pos, to, dest)) return;
   index_.move(n, newParent);
   endMoveRows();
-  // Codes of the whole subtree changed: views reading the code role read it again.
-  for (int m : index_.subtree(n)) {
-    const QModelIndex i = indexOfNode(m);
-    emit dataChanged(i, i, {CodeRole});
-  }
+  // The subtree's codes changed with it, its captions did not: views read the code role when
+  // they need it, so there is nothing to repaint node by node.
 }
 
 void TreeModel::setCaption(int n, const QString& caption) {

@@ -90,6 +90,13 @@ TreePanel::TreePanel(QWidget* parent) : QWidget(parent) {
           });
 }
 
+TreePanel::~TreePanel() {
+  // The view holds every expanded node as a persistent index, and releasing them one by one
+  // costs the square of their number: emptied in one reset, a tree of 20,000 nodes closes at
+  // once.
+  model_->clear();
+}
+
 void TreePanel::setDragEnabled(bool on) {
   TreeView1->setDragEnabled(on);
   TreeView1->setAcceptDrops(on);

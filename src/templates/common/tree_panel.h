@@ -42,6 +42,7 @@ class TreePanel : public QWidget {
   Q_OBJECT
  public:
   explicit TreePanel(QWidget* parent = nullptr);
+  ~TreePanel() override;
 
   // Dragging nodes onto other nodes (maintained trees only).
   void setDragEnabled(bool on);

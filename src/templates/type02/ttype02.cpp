@@ -6,6 +6,7 @@
 #include "engine/engine_context.h"
 #include "engine/gfield_rows.h"
 #include "engine/sql_quote.h"
+#include "engine/tree_dataset.h"
 #include "engine/tree_setting.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
@@ -36,7 +37,7 @@ Ttype02::Ttype02(const FrameServices& services, QWidget* parent)
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);
   data_tablekey = new Query(cn, this);
-  client_hdtable = new ClientDataset(cn, this);
+  client_hdtable = new TreeDataset(cn, this);
   dshd = new DataSource(client_hdtable, this);
   buildControls();
   watchChanges(client_hdtable);
@@ -257,6 +258,10 @@ void Ttype02::FormClose() {
   client_hdtable->close();
   Panelquery->client_queryInit->close();
   Panelquery->client_querytable->close();
+}
+
+bool Ttype02::hasUnsavedChanges() const {
+  return TemplateFrame::hasUnsavedChanges() || !client_hdtable->pendingMoves().empty();
 }
 
 QString Ttype02::refusedDropText() { return QStringLiteral("不能把结点移到它自己或它的下级结点之下"); }

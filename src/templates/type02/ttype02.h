@@ -36,6 +36,7 @@ class HeaderPanel;
 class Query;
 class QueryPanel;
 class RecordSet;
+class TreeDataset;
 class TreePanel;
 
 class Ttype02 : public TemplateFrame {
@@ -59,8 +60,8 @@ class Ttype02 : public TemplateFrame {
   // ----- data -----
   Query* data_gfield;
   Query* data_tablekey;
-  ClientDataset* client_hdtable;  // also the database dataset (data_hdtable)
-  ClientDataset* data_hdtable() const { return client_hdtable; }
+  TreeDataset* client_hdtable;  // also the database dataset (data_hdtable)
+  TreeDataset* data_hdtable() const { return client_hdtable; }
   DataSource* dshd;
 
   // ----- controls -----
@@ -99,6 +100,7 @@ class Ttype02 : public TemplateFrame {
 
   void linkClick(RecordSet& linkRows) override;
   void refreshData() override;
+  bool hasUnsavedChanges() const override;  // logged changes and moves not yet saved
 
   // The warning after a drop onto the dragged node itself or one of its descendants.
   static QString refusedDropText();

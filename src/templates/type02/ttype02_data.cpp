@@ -6,6 +6,7 @@
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
 #include "engine/link_follower.h"
+#include "engine/tree_dataset.h"
 #include "engine/tree_rows.h"
 #include "engine/update_failure.h"
 #include "platform/db/client_dataset.h"
@@ -72,7 +73,7 @@ void Ttype02::BT_cancelClick() {
   guarded([&] {
     dbg1->commitEdit();
     loaded = false;
-    copy.cancelUpdates();
+    client_hdtable->cancelTreeChanges();
     // Rebuilt as at opening, except that a row whose parent is not found stays out.
     treePanel->build(copy, treeset, OrphanRule::LeaveOut);
     loaded = true;

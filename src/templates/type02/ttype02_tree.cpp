@@ -7,6 +7,7 @@
 #include "engine/formulas.h"
 #include "engine/initial_values.h"
 #include "engine/tree_codes.h"
+#include "engine/tree_dataset.h"
 #include "engine/tree_rows.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
