@@ -13,6 +13,8 @@
 #include "reports/ttype38.h"
 #include "platform/db/record_set.h"
 #include "platform/db/query.h"
+#include "templates/common/tree_panel.h"
+#include "templates/type02/ttype02.h"
 #include "templates/type10/ttype10.h"
 #include "reports/report_designer.h"
 #include "reports/report_layout.h"
@@ -215,6 +217,16 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     w->show();
     settle();
     ok = save(framed(w), QDir(dir).filePath(QStringLiteral("headdetail.png"))) && ok;
+  }
+  // A maintained tree: the material groups three levels deep, the record view of 水泥.
+  QWidget* tree = nullptr;
+  runReportingErrors(port, [&] { tree = openFirstForm(session, QStringLiteral("物料类别")); });
+  if (auto* w = qobject_cast<Ttype02*>(tree)) {
+    w->resize(820, 560);
+    w->show();
+    w->treePanel->selectCode(QStringLiteral("101901101013101014"));
+    settle();
+    ok = save(framed(w), QDir(dir).filePath(QStringLiteral("tree.png"))) && ok;
   }
   // A sales delivery waiting for confirmation: header panel, lines, sums, status.
   QWidget* document = nullptr;
