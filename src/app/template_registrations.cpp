@@ -12,6 +12,8 @@
 #include "templates/type06/ttype06.h"
 #include "templates/type10/ttype10.h"
 #include "templates/type24/ttype24.h"
+#include "templates/type20/ttype20.h"
+#include "templates/type30/ttype30.h"
 
 #include <QScreen>
 #include <type_traits>
@@ -85,6 +87,8 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
   // Period operations (期间开账, 期末结账) and function forms (库存流水, 库存余额).
   registry.registerTemplate(22, windowOf<Ttype22>(mainform, 22));
   registry.registerTemplate(18, windowOf<Ttype18>(mainform, 18));
+  registry.registerTemplate(20, windowOf<Ttype20>(mainform, 20));   // tree with header and detail
+  registry.registerTemplate(30, windowOf<Ttype30>(mainform, 30));   // tree-filtered header and detail
 }
 
 }  // namespace quorin
