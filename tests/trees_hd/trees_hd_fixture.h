@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -155,7 +157,16 @@ class TreesHdTest : public ::testing::Test {
     edit->selectAll();
     QApplication::processEvents();
     if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // Chinese text arrives as an input method commits it: in one piece.
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+      QTest::keyClicks(edit, text);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(edit, &commit);
+    }
     QTest::keyClick(edit, Qt::Key_Tab);
     QApplication::processEvents();
   }
