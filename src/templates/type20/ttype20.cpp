@@ -68,7 +68,9 @@ void Ttype20::buildControls() {
   rightBox->setSpacing(0);
   panel_v = new HeaderPanel(HeaderMode::DetailFourColumns, right);
   panel_v->setObjectName(QStringLiteral("panel_v"));
-  panel_v->setRelayoutOnResize(false);
+  // The record view follows its width as the header does, so its fields stay readable
+  // beside the tree whatever the window's size.
+  panel_v->setRelayoutOnResize(true);
   panel_v->setPaintLinkFields(false);
   rightBox->addWidget(panel_v);
   dbg1 = new DataGrid(right);
@@ -169,7 +171,6 @@ bool Ttype20::Init() {
     Panel3->setColors(colors);
     Panel3->build(*data_gfield, dshd, pickLists);
     panel_v->setColors(colors);
-    panel_v->resize(kOpeningWidth - 200, panel_v->height());
     panel_v->build(*data_gfield, dsdt, pickLists);
   }
   watchDetailFields();
