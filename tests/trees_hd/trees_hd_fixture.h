@@ -13,6 +13,7 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/ellipsis_edit.h"
+#include "platform/ui/record_set_model.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/header_panel.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTableView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>

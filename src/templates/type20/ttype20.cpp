@@ -178,7 +178,7 @@ bool Ttype20::Init() {
   Panel3->hookCompletedChange(*client_hdtable, datalinkfields,
                               [this](const QString& fieldid) { guarded([&] { client_HDChange(fieldid); }); });
 
-  if (!premissvalues.isEmpty()) {
+  if (!request.premissvalues.isEmpty() || !request.linkFields.isEmpty()) {
     client_hdtable->edit();
     for (qsizetype i = 0; i < premissfields.size() && i < premissvalues.size(); ++i) {
       if (Field f = client_hdtable->findField(premissfields[i])) f.setValue(premissvalues[i]);

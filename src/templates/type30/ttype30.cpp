@@ -182,7 +182,7 @@ bool Ttype30::Init() {
                               [this](const QString& fieldid) { guarded([&] { client_HDChange(fieldid); }); });
 
   // A look-up with values: the caller's values narrow the first listing only.
-  if (!premissvalues.isEmpty()) {
+  if (!request.premissvalues.isEmpty()) {
     client_hdtable->edit();
     for (qsizetype i = 0; i < premissfields.size(); ++i) {
       const QString value = i < premissvalues.size() ? premissvalues[i] : QString();
