@@ -9,6 +9,8 @@
 #include "reports/report_print_port.h"
 #include "templates/common/template_frame.h"
 #include "templates/type01/ttype01.h"
+#include "templates/type02/ttype02.h"
+#include "templates/type03/ttype03.h"
 #include "templates/type06/ttype06.h"
 #include "templates/type10/ttype10.h"
 #include "templates/type24/ttype24.h"
@@ -79,6 +81,8 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
   // handed to the window as it stands).
   registry.registerTemplate({0, 1}, windowOf<Ttype01>(mainform, 1));
   registry.registerTemplate(10, windowOf<Ttype10>(mainform, 10));   // header and detail
+  registry.registerTemplate(2, windowOf<Ttype02>(mainform, 2));     // maintained tree list
+  registry.registerTemplate(3, windowOf<Ttype03>(mainform, 3));     // tree-filtered list
   registry.registerTemplate(6, windowOf<Ttype06>(mainform, 6));     // date-range list
   registry.registerTemplate(24, windowOf<Ttype24>(mainform, 24));   // file store
   registry.registerTemplate(5, windowOf<Ttype05>(mainform, 5));     // the document

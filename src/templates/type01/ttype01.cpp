@@ -12,7 +12,7 @@
 #include "templates/common/grid_builder.h"
 #include "templates/common/grid_formats.h"
 #include "templates/common/query_panel.h"
-#include "templates/type01/type01_statement.h"
+#include "templates/common/list_statement.h"
 
 #include <QLabel>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #pragma once
-// The list statement of the single-table template: every row of the table, restricted in a
-// look-up window to the rows that fit the calling row (premise values, the typed prefix, the
-// expanded extra condition) and in a link target to the link's values. Values from users are
-// written through the quoting routine; names come from the configuration.
+// The list statement of the list templates (single table, tree): every row of the table,
+// restricted in a look-up window to the rows that fit the calling row (premise values, the
+// typed prefix, the expanded extra condition) and in a link target to the link's values.
+// Values from users are written through the quoting routine; names come from the configuration.
 #include <QString>
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "templates/type01/type01_statement.h"
+#include "templates/common/list_statement.h"
 
 #include "engine/link_conditions.h"
 #include "engine/sql_quote.h"
