@@ -18,6 +18,8 @@
 #include "support/temp_database.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
+#include "templates/common/tree_model.h"
+#include "templates/common/tree_panel.h"
 #include "templates/type20/ttype20.h"
 #include "templates/type30/ttype30.h"
 
@@ -33,7 +35,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -92,6 +96,7 @@ insert into gfield (formid, fieldid, headflag, statisid, fieldname, data_type, v
   (30, 'matcode', 1, 4, '物料', 'varchar', 0, 0, 0, 1, 1, 0, 0, 1, null, 1, 80, 0),
   (30, 'price', 1, 5, '单价', 'money', 0, 0, 0, 1, 1, 0, 0, 0, null, 1, 60, 0);
 
+update _sysParameters set nodeid = 100100 where nodename = 'rowid';
 insert into _sysuser (usercode, psword, username) values ('ls', '', '李四'), ('ww', '', '王五');
 insert into _sysuseraccessdetail (usercode, formid, fieldid, modfvalues) values
   ('ls', 20, 'unitcode', 'D'), ('ls', 30, 'matgroup', '01'),
@@ -179,28 +184,52 @@ class TreesHdTest : public ::testing::Test {
     QApplication::processEvents();
   }
   // The tree as indented captions, depth first.
-  static QStringList treeLines(QTreeWidget* tree) {
+  static QStringList treeLines(TreePanel* tree, const QModelIndex& parent = {}, int depth = 0) {
     QStringList out;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-      int depth = 0;
-      for (QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent()) ++depth;
-      out << QString(depth * 2, u' ') + (*it)->text(0);
+    QAbstractItemModel* m = tree->model();
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex i = m->index(r, 0, parent);
+      out << QString(depth * 2, u' ') + i.data().toString();
+      out << treeLines(tree, i, depth + 1);
     }
     return out;
   }
-  static QTreeWidgetItem* node(QTreeWidget* tree, const QString& captionStart) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-      if ((*it)->text(0).startsWith(captionStart)) return *it;
-    return nullptr;
+  // The node whose caption begins so (depth first), invalid when none.
+  static QModelIndex node(TreePanel* tree, const QString& captionStart, const QModelIndex& parent = {}) {
+    QAbstractItemModel* m = tree->model();
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+      const QModelIndex i = m->index(r, 0, parent);
+      if (i.data().toString().startsWith(captionStart)) return i;
+      const QModelIndex below = node(tree, captionStart, i);
+      if (below.isValid()) return below;
+    }
+    return {};
   }
+  static QString selectedCaption(TreePanel* tree) { return tree->TreeView1->currentIndex().data().toString(); }
   // Selects a node by clicking it; twice for a double click.
-  static void clickNode(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false) {
-    ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    if (twice) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  static void clickNode(TreePanel* tree, const QModelIndex& index, bool twice = false) {
+    ASSERT_TRUE(index.isValid());
+    QTreeView* view = tree->TreeView1;
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
+  }
+  // Drops the selected node onto another, as the end of a drag does.
+  static void dropOnto(TreePanel* tree, const QModelIndex& target) {
+    ASSERT_TRUE(target.isValid());
+    QTreeView* view = tree->TreeView1;
+    const QPoint at = view->visualRect(target).center();
+    QMimeData* mime = tree->model()->mimeData({view->currentIndex()});
+    QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QDropEvent drop(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    QApplication::processEvents();
+    delete mime;
   }
   static QStringList shown(RecordSet& rs, const char* fields) {
     QStringList out;

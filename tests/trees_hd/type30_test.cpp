@@ -14,12 +14,12 @@ TEST_F(Type30Test, TreeOfTheClassificationFormLeavesOutRowsWithoutParent) {
   Ttype30* w = open30();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("30_供应商价格"));
-  EXPECT_EQ(treeLines(w->TreeView1), (QStringList{"01 钢材", "  0101 螺纹钢", "  0102 钢板", "02 管材"}));
-  EXPECT_EQ(w->TreeView1->currentItem(), nullptr);
+  EXPECT_EQ(treeLines(w->treePanel), (QStringList{"01 钢材", "  0101 螺纹钢", "  0102 钢板", "02 管材"}));
+  EXPECT_EQ(w->treePanel->selectedNode(), -1);
   EXPECT_TRUE(w->RB_child->isChecked());
   EXPECT_FALSE(w->client_dttable->active());
   // Nothing is listed before the header is complete.
-  clickNode(w->TreeView1, node(w->TreeView1, QStringLiteral("01 ")), true);
+  clickNode(w->treePanel, node(w->treePanel, QStringLiteral("01 ")), true);
   EXPECT_EQ(port.texts(Kind::Message), QStringList{"主表录入数据不完整"});
   EXPECT_FALSE(w->client_dttable->active());
 }
@@ -30,17 +30,17 @@ TEST_F(Type30Test, FourChoicesListTheSuppliersRowsByTheTree) {
   typeInto(w, w->Panel3, "vndcode", QStringLiteral("V1"));
   EXPECT_FALSE(w->client_dttable->active() && !w->client_dttable->isEmpty());
 
-  QTreeWidgetItem* steel = node(w->TreeView1, QStringLiteral("01 "));
-  clickNode(w->TreeView1, steel, true);  // 包含子分类
+  const QModelIndex steel = node(w->treePanel, QStringLiteral("01 "));
+  clickNode(w->treePanel, steel, true);  // 包含子分类
   EXPECT_EQ(w->client_dttable->sql(),
             QStringLiteral("select * from vprice where 1=1  and vndcode='V1' and matgroup in (select matgroup from "
                            "mgroup where left(treecontrol,6)='200001')"));
   EXPECT_EQ(shown(*w->client_dttable, "matcode"), (QStringList{"M01", "M02", "M03"}));
 
   w->RB_normal->click();
-  clickNode(w->TreeView1, steel, true);  // 当前分类
+  clickNode(w->treePanel, steel, true);  // 当前分类
   EXPECT_EQ(shown(*w->client_dttable, "matcode"), QStringList{"M01"});
-  clickNode(w->TreeView1, node(w->TreeView1, QStringLiteral("0102")), true);
+  clickNode(w->treePanel, node(w->treePanel, QStringLiteral("0102")), true);
   EXPECT_EQ(shown(*w->client_dttable, "matcode"), QStringList{"M03"});
 
   w->RB_left->click();  // 未分配
@@ -49,13 +49,13 @@ TEST_F(Type30Test, FourChoicesListTheSuppliersRowsByTheTree) {
   EXPECT_EQ(shown(*w->client_dttable, "matcode"), (QStringList{"M01", "M02", "M03", "M04", "M05"}));
   EXPECT_EQ(w->Label1->text(), QStringLiteral("1 / 5"));
   // Selecting a node after 所有 goes back to 包含子分类.
-  clickNode(w->TreeView1, node(w->TreeView1, QStringLiteral("02 ")));
+  clickNode(w->treePanel, node(w->treePanel, QStringLiteral("02 ")));
   EXPECT_TRUE(w->RB_child->isChecked());
 
   // A new supplier empties the grid until the next listing; a quote stays in its literal.
   typeInto(w, w->Panel3, "vndcode", QStringLiteral("V'3"));
   EXPECT_TRUE(w->client_dttable->isEmpty());
-  clickNode(w->TreeView1, steel, true);
+  clickNode(w->treePanel, steel, true);
   EXPECT_EQ(shown(*w->client_dttable, "vndcode,matcode"), QStringList{"V'3|M07"});
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
   paint(w, QStringLiteral("type30"));
@@ -68,7 +68,7 @@ TEST_F(Type30Test, AccessRulesNarrowEveryListing) {
   typeInto(w, w->Panel3, "vndcode", QStringLiteral("V1"));
   w->RB_all->click();
   EXPECT_EQ(shown(*w->client_dttable, "matcode"), (QStringList{"M01", "M02", "M03"}));
-  clickNode(w->TreeView1, node(w->TreeView1, QStringLiteral("02 ")), true);
+  clickNode(w->treePanel, node(w->treePanel, QStringLiteral("02 ")), true);
   EXPECT_TRUE(w->client_dttable->isEmpty());
   w->close();
 
@@ -118,12 +118,13 @@ TEST_F(Type30Test, LookUpValuesNarrowTheFirstListingOnly) {
 TEST_F(Type30Test, NewRowsTakeTheSelectedNodeAndSaveReportsRefusedRows) {
   Ttype30* w = open30();
   ASSERT_NE(w, nullptr);
-  typeInto(w, w->Panel3, "vndcode", QStringLiteral("V2"));
-  // Without a selected node, adding does nothing.
+  // Without a selected node, adding does nothing (not even the header check).
   click(w, w->BT_ADD);
-  EXPECT_FALSE(w->client_dttable->active() && !w->client_dttable->isEmpty());
+  EXPECT_TRUE(port.entries().empty());
+  EXPECT_FALSE(w->client_dttable->active());
+  typeInto(w, w->Panel3, "vndcode", QStringLiteral("V2"));
 
-  clickNode(w->TreeView1, node(w->TreeView1, QStringLiteral("0102")), true);
+  clickNode(w->treePanel, node(w->treePanel, QStringLiteral("0102")), true);
   EXPECT_TRUE(w->client_dttable->isEmpty());
   click(w, w->BT_ADD);
   ASSERT_EQ(w->client_dttable->recordCount(), 1);

@@ -14,13 +14,13 @@
 #include "templates/common/grid_builder.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
+#include "templates/common/tree_panel.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace quorin {
@@ -59,9 +59,8 @@ void Ttype20::buildControls() {
   bodyLayout->addWidget(Panel3);
 
   auto* split = new QSplitter(Qt::Horizontal, body());
-  TreeView1 = new QTreeWidget(split);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setHeaderHidden(true);
+  treePanel = new TreePanel(split);
+  treePanel->setDragEnabled(true);
   auto* right = new QWidget(split);
   auto* rightBox = new QVBoxLayout(right);
   rightBox->setContentsMargins(0, 0, 0, 0);
@@ -108,8 +107,10 @@ void Ttype20::buildControls() {
   panel_v->HDKeyPress = [this](const QString&, QKeyEvent*) { return !editable; };
 
   connect(dbg1, &DataGrid::operationFailed, this, [this](const QString& text) { port().error(text); });
-  connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { guarded([&] { TreeView1Change(); }); });
-  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { guarded([&] { dbg1DblClick(); }); });
+  connect(treePanel, &TreePanel::nodeChanged, this, [this](int node) { guarded([&] { TreeView1Change(node); }); });
+  connect(treePanel, &TreePanel::nodeDoubleClicked, this, [this](int) { guarded([&] { dbg1DblClick(); }); });
+  connect(treePanel, &TreePanel::nodeDropped, this,
+          [this](int dragged, int target) { guarded([&] { TreeView1DragDrop(dragged, target); }); });
   connect(client_dttable, &RecordSet::afterInsert, this, [this] { client_dttableAfterInsert(); });
   for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterPost, &RecordSet::afterDelete,
                       &RecordSet::afterCancel, &RecordSet::afterOpen})
@@ -152,10 +153,7 @@ bool Ttype20::Init() {
   Data_treetable->close();
   Data_treetable->setSql(QStringLiteral("select * from _systreeset where formid=") + QString::number(formid));
   Data_treetable->open();
-  if (!Data_treetable->isEmpty()) {
-    nodeid = Data_treetable->fieldByName(QStringLiteral("nodeid")).asString();
-    listfield = Data_treetable->fieldByName(QStringLiteral("listfield")).asString();
-  }
+  treeset = readTreeSetting(engine().connection(), formid);
   buildLinkMenu();
   Panelquery->setForm(formid, formtype, 1);
   Panelquery->openSavedQueries();

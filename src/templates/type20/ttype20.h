@@ -12,6 +12,7 @@
 // ttype20_data.cpp (reading the detail, the tree, new rows, delete, cancel, save) and
 // ttype20_events.cpp (header and record-view keys, return, links, query, view switch).
 #include "engine/button_click.h"
+#include "engine/tree_setting.h"
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/free_text_dialog.h"
@@ -21,8 +22,6 @@
 #include <QSet>
 
 class QKeyEvent;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quorin {
 
@@ -33,6 +32,7 @@ class HeaderPanel;
 class Query;
 class QueryPanel;
 class RecordSet;
+class TreePanel;
 
 class Ttype20 : public TemplateFrame {
   Q_OBJECT
@@ -48,8 +48,7 @@ class Ttype20 : public TemplateFrame {
   QString detailsql;            // "select * from " + DTtable + " where 1=1 " + access rules
   QString dttable;
   QStringList datalinkfields;
-  QString nodeid;               // the caption columns of a node (_systreeset)
-  QString listfield;
+  TreeSetting treeset;          // the form's _systreeset row: a node's caption columns
   GridColors colors;
 
   // ----- data -----
@@ -62,7 +61,7 @@ class Ttype20 : public TemplateFrame {
 
   // ----- controls -----
   HeaderPanel* Panel3;
-  QTreeWidget* TreeView1;
+  TreePanel* treePanel;         // TreeView1
   HeaderPanel* panel_v;         // record view of the current detail row
   DataGrid* dbg1;               // hidden until ctrl+F11
   QueryPanel* Panelquery;
@@ -91,10 +90,12 @@ class Ttype20 : public TemplateFrame {
   void client_dttableAfterInsert();
   void client_DTChange(const QString& fieldid);
   void dtTableAfterScroll();
-  void TreeView1Change();
+  void TreeView1Change(int node);
+  // A subtree dropped onto another node moves under it; onto itself or below itself nothing
+  // moves and the user is told.
+  void TreeView1DragDrop(int dragged, int target);
   void dbg1DblClick();          // the tree's double click: return in a look-up
-  QTreeWidgetItem* SearchNode(const QString& code) const;
-  QString nodeCaption() const;  // of the current detail row
+  static QString refusedDropText();
 
   // ----- menus and links -----
   void linkClick(RecordSet& linkRows) override;
@@ -115,8 +116,8 @@ class Ttype20 : public TemplateFrame {
   void buildControls();
   void openDetail(const QString& statement);
   void rebuildTree();
-  void addNodeFor(QTreeWidgetItem* parent, QTreeWidgetItem* after);
-  void newRow(const QString& parentrowid, const QString& parentCode);
+  void addRow(bool child);
+  QString currentCode() const;
   void watchDetailFields();
   void lookUp(const QString& fieldid, bool fromButton, int level);
   template <typename Work>
@@ -134,7 +135,6 @@ class Ttype20 : public TemplateFrame {
   QSet<QString> changeWatched_;
   FreeTextDialogs freeText_;
   QString index1_;
-  bool syncing_ = false;        // tree and row are being put in step
 };
 
 }  // namespace quorin

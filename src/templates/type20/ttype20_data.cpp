@@ -11,22 +11,23 @@
 #include "engine/gfield_rows.h"
 #include "engine/header_record.h"
 #include "engine/initial_values.h"
+#include "engine/tree_codes.h"
+#include "engine/tree_rows.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/header_panel.h"
+#include "templates/common/tree_panel.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QTreeWidget>
 
 namespace quorin {
 
 namespace {
 
-constexpr int kCodeRole = Qt::UserRole;
-constexpr int kCodePart = 6;  // each level adds one row id of six characters
-
+// The tree and the rows are changed together here: the hooks that keep them in step wait
+// until both are done.
 class QuietHooks {
  public:
   explicit QuietHooks(bool& flag) : flag_(flag), was_(flag) { flag_ = false; }
@@ -40,18 +41,19 @@ class QuietHooks {
 };
 
 QString fieldText(RecordSet& rs, const QString& field) {
+  if (!rs.active() || rs.isEmpty() || field.isEmpty()) return {};
   const Field f = rs.findField(field);
   return f ? f.asString() : QString();
 }
 
-QString parentCode(const QString& code) { return code.left(std::max<qsizetype>(0, code.size() - kCodePart)); }
-
 // A row id of the codes' width: a counter still below 100000 is padded with zeros.
 QString sixDigitRowid(const QString& value) {
-  return value.size() >= kCodePart ? value : QString(kCodePart - value.size(), u'0') + value;
+  return value.size() >= kTreeIdLength ? value : QString(kTreeIdLength - value.size(), u'0') + value;
 }
 
 }  // namespace
+
+QString Ttype20::currentCode() const { return fieldText(*client_dttable, QStringLiteral("treecontrol")); }
 
 bool Ttype20::headerComplete(const QString& message) {
   Panel3->completeTyping();
@@ -85,8 +87,8 @@ void Ttype20::watchDetailFields() {
   for (int row = 0; row < rows.count(); ++row) {
     if (rows.integer(row, headCol) == 0) continue;
     const QString fieldid = rows.text(row, fieldCol);
-    if (rows.flag(row, calcCol) || rows.flag(row, sumCol) || fieldid.compare(nodeid, Qt::CaseInsensitive) == 0 ||
-        fieldid.compare(listfield, Qt::CaseInsensitive) == 0)
+    if (rows.flag(row, calcCol) || rows.flag(row, sumCol) || (!treeset.nodeid.isEmpty() && fieldid.compare(treeset.nodeid, Qt::CaseInsensitive) == 0) ||
+        (!treeset.listfield.isEmpty() && fieldid.compare(treeset.listfield, Qt::CaseInsensitive) == 0))
       changeWatched_.insert(fieldid.toLower());
   }
 }
@@ -98,71 +100,20 @@ void Ttype20::client_HDChange(const QString&) {
   rebuildTree();
 }
 
-QString Ttype20::nodeCaption() const {
-  RecordSet& rs = *client_dttable;
-  return fieldText(rs, nodeid) + QLatin1Char(' ') + fieldText(rs, listfield);
-}
-
-QTreeWidgetItem* Ttype20::SearchNode(const QString& code) const {
-  if (code.isEmpty()) return nullptr;
-  QTreeWidgetItem* found = nullptr;
-  for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
-    if ((*it)->data(0, kCodeRole).toString().compare(code, Qt::CaseInsensitive) == 0) found = *it;
-  }
-  return found;
-}
-
 void Ttype20::rebuildTree() {
   QuietHooks quiet(loaded);
-  syncing_ = true;
-  TreeView1->setUpdatesEnabled(false);
-  TreeView1->clear();
-  RecordSet& rs = *client_dttable;
-  const int bookmark = rs.isEmpty() ? -1 : rs.bookmark();
-  for (int row = 0; row < rs.recordCount(); ++row) {
-    rs.moveTo(row);
-    const QString code = fieldText(rs, QStringLiteral("treecontrol"));
-    const bool root = fieldText(rs, QStringLiteral("rowid")).compare(code, Qt::CaseInsensitive) == 0;
-    // A row whose parent is not among the rows stands as a root.
-    QTreeWidgetItem* parent = root ? nullptr : SearchNode(parentCode(code));
-    addNodeFor(parent, nullptr);
-  }
-  TreeView1->expandAll();
-  TreeView1->setUpdatesEnabled(true);
-  if (bookmark >= 0) rs.gotoBookmark(bookmark);
-  syncing_ = false;
-  if (TreeView1->topLevelItemCount() > 0) {
-    rs.first();
-    TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-  }
+  // Rows whose parent is not among the header's rows still show, as roots.
+  treePanel->build(*client_dttable, treeset, OrphanRule::AsRoot);
+  const QString code = treePanel->selectedCode();
+  if (!code.isEmpty()) client_dttable->locate(QStringLiteral("treecontrol"), code);
 }
 
-// A node for the current detail row: the last child of parent (a root without one), or when
-// `after` is given the last node on after's level.
-void Ttype20::addNodeFor(QTreeWidgetItem* parent, QTreeWidgetItem* after) {
-  if (after != nullptr) parent = after->parent();
-  auto* item = new QTreeWidgetItem(QStringList{nodeCaption()});
-  item->setData(0, kCodeRole, fieldText(*client_dttable, QStringLiteral("treecontrol")));
-  if (parent != nullptr)
-    parent->addChild(item);
-  else
-    TreeView1->addTopLevelItem(item);
-}
-
-void Ttype20::TreeView1Change() {
-  if (!loaded || syncing_) return;
-  QTreeWidgetItem* item = TreeView1->currentItem();
-  RecordSet& rs = *client_dttable;
-  if (item == nullptr || !rs.active() || rs.isEmpty()) return;
-  const QString code = item->data(0, kCodeRole).toString();
-  if (code.compare(fieldText(rs, QStringLiteral("treecontrol")), Qt::CaseInsensitive) == 0) return;
-  const int col = rs.fieldIndex(QStringLiteral("treecontrol"));
-  for (int row = 0; row < rs.recordCount(); ++row) {
-    if (rs.text(row, col).compare(code, Qt::CaseInsensitive) == 0) {
-      rs.moveTo(row);
-      return;
-    }
-  }
+void Ttype20::TreeView1Change(int node) {
+  if (!loaded || node < 0) return;
+  const QString code = treePanel->codeOf(node);
+  if (code.isEmpty() || code.compare(currentCode(), Qt::CaseInsensitive) == 0) return;
+  if (client_dttable->isEditing()) client_dttable->post();
+  client_dttable->locate(QStringLiteral("treecontrol"), code);
 }
 
 void Ttype20::dtTableAfterScroll() {
@@ -173,12 +124,9 @@ void Ttype20::dtTableAfterScroll() {
     return;
   }
   Label1->setText(QString::number(rs.recNo()) + QStringLiteral(" / ") + QString::number(rs.recordCount()));
-  if (rs.isEditing() || syncing_) return;
-  if (QTreeWidgetItem* node = SearchNode(fieldText(rs, QStringLiteral("treecontrol")))) {
-    syncing_ = true;
-    TreeView1->setCurrentItem(node);
-    syncing_ = false;
-  }
+  if (rs.isEditing()) return;
+  const int node = treePanel->SearchNode(currentCode());
+  if (node >= 0 && node != treePanel->selectedNode()) treePanel->selectNode(node);
 }
 
 void Ttype20::client_dttableAfterInsert() {
@@ -195,61 +143,51 @@ void Ttype20::client_DTChange(const QString& fieldid) {
   if (rs.isEmpty()) return;
   calctotal(engine(), fieldid, rs.fieldByName(fieldid).asString(), client_hdtable, client_dttable, nullptr,
             *data_gfield, 1);
-  QTreeWidgetItem* node = TreeView1->currentItem();
-  if (node != nullptr && node->data(0, kCodeRole).toString().compare(
-                             fieldText(rs, QStringLiteral("treecontrol")), Qt::CaseInsensitive) == 0)
-    node->setText(0, nodeCaption());
+  const int node = treePanel->selectedNode();
+  if (node >= 0 && treePanel->codeOf(node).compare(currentCode(), Qt::CaseInsensitive) == 0) {
+    QuietHooks quiet(loaded);
+    treePanel->setCaption(node, treePanel->captionOf(rs));
+  }
 }
 
-// The new row's caption columns, parent and code; parentCode is the code its own is built on.
-void Ttype20::newRow(const QString& parentrowid, const QString& codeBase) {
+// A new row beside (sibling) or under (child) the current one, "新ID" and "新结点" in its
+// caption columns, and its node beside or under the selected one.
+void Ttype20::addRow(bool child) {
   RecordSet& rs = *client_dttable;
-  rs.append();
+  if (rs.isEditing()) rs.post();
+  const QString code = currentCode();
+  const QString rowid = fieldText(rs, QStringLiteral("rowid"));
+  const QString parentrowid = fieldText(rs, QStringLiteral("parentrowid"));
+  if (child && code.isEmpty()) return;
+  const int node = code.isEmpty() ? -1 : treePanel->SearchNode(code);
+
   QuietHooks quiet(loaded);
-  if (Field f = rs.findField(nodeid)) f.setValue(QStringLiteral("新ID"));
-  if (Field f = rs.findField(listfield)) f.setValue(QStringLiteral("新结点"));
-  if (Field f = rs.findField(QStringLiteral("parentrowid"))) f.setValue(parentrowid);
-  rs.fieldByName(QStringLiteral("treecontrol")).setValue(codeBase + fieldText(rs, QStringLiteral("rowid")));
+  rs.append();
+  const QString newRowid = fieldText(rs, QStringLiteral("rowid"));
+  if (Field f = rs.findField(treeset.nodeid)) f.setValue(QStringLiteral("新ID"));
+  if (Field f = rs.findField(treeset.listfield)) f.setValue(QStringLiteral("新结点"));
+  int added = -1;
+  if (child) {
+    setPlace(rs, childPlace(code, rowid, newRowid));
+    added = treePanel->addChild(node, currentCode(), treePanel->captionOf(rs));
+  } else {
+    // The first row of an empty tree is a root.
+    setPlace(rs, code.isEmpty() ? TreePlace{newRowid, QString()} : siblingPlace(code, parentrowid, newRowid));
+    added = treePanel->addSibling(node, currentCode(), treePanel->captionOf(rs));
+  }
+  treePanel->selectNode(added);
 }
 
 void Ttype20::BT_ADDClick() {
   if (!headerComplete(QStringLiteral("主表录入数据不完整,不能增加"))) return;
   if (!client_dttable->active() || !BT_ADD->isVisible() || !BT_ADD->isEnabled()) return;
-  guarded([&] {
-    RecordSet& rs = *client_dttable;
-    if (rs.isEditing()) rs.post();
-    const bool any = !rs.isEmpty();
-    const QString code = any ? fieldText(rs, QStringLiteral("treecontrol")) : QString();
-    const QString parentrowid = any ? fieldText(rs, QStringLiteral("parentrowid")) : QString();
-    QTreeWidgetItem* beside = TreeView1->currentItem();
-    // A sibling of a root is a root: its code is its own row id.
-    newRow(parentrowid, code.size() < kCodePart ? QString() : parentCode(code));
-    syncing_ = true;
-    addNodeFor(nullptr, beside);
-    QTreeWidgetItem* node = beside == nullptr ? TreeView1->topLevelItem(TreeView1->topLevelItemCount() - 1)
-                            : beside->parent() != nullptr ? beside->parent()->child(beside->parent()->childCount() - 1)
-                                                           : TreeView1->topLevelItem(TreeView1->topLevelItemCount() - 1);
-    TreeView1->setCurrentItem(node);
-    syncing_ = false;
-  });
+  guarded([&] { addRow(false); });
 }
 
 void Ttype20::BT_addchildClick() {
   if (!BT_addchild->isVisible() || !BT_addchild->isEnabled() || !client_dttable->active()) return;
-  guarded([&] {
-    RecordSet& rs = *client_dttable;
-    if (rs.isEditing()) rs.post();
-    QTreeWidgetItem* under = TreeView1->currentItem();
-    if (rs.isEmpty() || under == nullptr) return;
-    const QString code = fieldText(rs, QStringLiteral("treecontrol"));
-    const QString rowid = fieldText(rs, QStringLiteral("rowid"));
-    newRow(rowid, code);
-    syncing_ = true;
-    addNodeFor(under, nullptr);
-    under->setExpanded(true);
-    TreeView1->setCurrentItem(under->child(under->childCount() - 1));
-    syncing_ = false;
-  });
+  if (client_dttable->isEmpty() || treePanel->selectedNode() < 0) return;
+  guarded([&] { addRow(true); });
 }
 
 void Ttype20::BT_DelClick() {
@@ -257,30 +195,46 @@ void Ttype20::BT_DelClick() {
   if (!rs.active() || rs.isEmpty() || !BT_Del->isVisible() || !BT_Del->isEnabled()) return;
   guarded([&] {
     if (rs.isEditing()) rs.post();
-    const QString code = fieldText(rs, QStringLiteral("treecontrol"));
+    const QString code = currentCode();
     const QString parent = parentCode(code);
-    syncing_ = true;
-    if (QTreeWidgetItem* node = SearchNode(code)) delete node;
-    // The node and every row whose code begins with its code.
-    const int col = rs.fieldIndex(QStringLiteral("treecontrol"));
-    for (int row = rs.recordCount() - 1; row >= 0; --row) {
-      if (rs.text(row, col).startsWith(code, Qt::CaseInsensitive)) {
-        rs.moveTo(row);
-        rs.deleteRecord();
+    {
+      QuietHooks quiet(loaded);
+      const int node = treePanel->SearchNode(code);
+      if (node >= 0) treePanel->removeSubtree(node);
+      if (code.isEmpty()) {
+        rs.deleteRecord();  // a row without a code has no subtree
+      } else {
+        deleteSubtree(rs, code);
       }
+      if (rs.isEmpty()) return;
+      if (parent.isEmpty() || !rs.locate(QStringLiteral("treecontrol"), parent)) rs.first();
     }
-    syncing_ = false;
-    bool found = false;
-    for (int row = 0; !parent.isEmpty() && row < rs.recordCount(); ++row) {
-      if (rs.text(row, col).compare(parent, Qt::CaseInsensitive) == 0) {
-        rs.moveTo(row);
-        found = true;
-        break;
-      }
-    }
-    if (!found) rs.first();
     dtTableAfterScroll();
   });
+}
+
+QString Ttype20::refusedDropText() { return QStringLiteral("不能把结点移到它自己或它的下级结点之下"); }
+
+void Ttype20::TreeView1DragDrop(int dragged, int target) {
+  if (!loaded || dragged < 0 || target < 0) return;
+  const QString draggedCode = treePanel->codeOf(dragged);
+  const QString targetCode = treePanel->codeOf(target);
+  if (!dropAllowed(draggedCode, targetCode)) {
+    // Onto itself or below itself the subtree would leave the tree: nothing moves.
+    port().warning(refusedDropText());
+    return;
+  }
+  MoveResult result;
+  {
+    QuietHooks quiet(loaded);
+    if (client_dttable->isEditing()) client_dttable->post();
+    result = moveSubtree(*client_dttable, draggedCode, targetCode);
+    if (result.outcome == MoveOutcome::Moved) treePanel->moveNode(dragged, target);
+  }
+  if (result.outcome != MoveOutcome::Moved) return;
+  treePanel->selectNode(target);
+  client_dttable->locate(QStringLiteral("treecontrol"), treePanel->codeOf(target));
+  dtTableAfterScroll();
 }
 
 void Ttype20::BT_cancelClick() {
@@ -302,8 +256,10 @@ void Ttype20::BT_saveClick() {
     if (detail.isEditing()) detail.post();
     if (detail.changeCount() == 0) return;
     if (!headerComplete(QStringLiteral("主表录入数据不完整,不能保存"))) return;
-    // One transaction; refused rows are reported and stay pending.
-    saveDetail(detail, port());
+    // One transaction: a moved or deleted subtree is written whole or not at all, so a refused
+    // row keeps every change pending and is reported with the database's reason.
+    const ClientDataset::ApplyResult result = applyTreeChanges(detail);
+    if (!result.refused.empty()) port().warning(refusedRowsWarning(result));
   });
 }
 

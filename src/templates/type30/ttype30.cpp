@@ -15,19 +15,17 @@
 #include "templates/common/grid_builder.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
+#include "templates/common/tree_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace quorin {
-
-namespace {
-constexpr int kCodeRole = Qt::UserRole;
-}  // namespace
 
 Ttype30::Ttype30(const FrameServices& services, QWidget* parent)
     : TemplateFrame(services, parent), freeText_(this) {
@@ -51,9 +49,7 @@ void Ttype30::buildControls() {
   bodyLayout->addWidget(Panel3);
 
   auto* split = new QSplitter(Qt::Horizontal, body());
-  TreeView1 = new QTreeWidget(split);
-  TreeView1->setObjectName(QStringLiteral("TreeView1"));
-  TreeView1->setHeaderHidden(true);
+  treePanel = new TreePanel(split);
   auto* right = new QWidget(split);
   auto* rightBox = new QVBoxLayout(right);
   rightBox->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +99,8 @@ void Ttype30::buildControls() {
     guarded([&] { dbg1EditButtonClick(column); });
   });
   connect(dbg1, &DataGrid::operationFailed, this, [this](const QString& text) { port().error(text); });
-  connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
-  connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { guarded([&] { TreeView1DblClick(); }); });
+  connect(treePanel, &TreePanel::nodeChanged, this, [this](int) { TreeView1Change(); });
+  connect(treePanel, &TreePanel::nodeDoubleClicked, this, [this](int) { guarded([&] { TreeView1DblClick(); }); });
   connect(client_dttable, &RecordSet::afterInsert, this, [this] { client_dttableAfterInsert(); });
   for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterPost, &RecordSet::afterDelete,
                       &RecordSet::afterCancel, &RecordSet::afterOpen})
@@ -141,20 +137,15 @@ bool Ttype30::Init() {
   buildPrintMenu();
 
   // The classification tree: this form's row names the tree form, whose row names K.
-  Query& scratch = engine().scratch();
-  scratch.close();
-  scratch.setSql(QStringLiteral("select * from _systreeset where formid=") + QString::number(formid));
-  scratch.open();
-  const int treeformid = scratch.isEmpty() ? 0 : int(scratch.fieldByName(QStringLiteral("treeformid")).asInteger());
-  scratch.close();
+  const int treeformid = readTreeSetting(engine().connection(), formid).treeformid;
   Data_treetable->close();
   Data_treetable->setSql(QStringLiteral("select * from _systreeset where formid=") + QString::number(treeformid) +
                          QStringLiteral(" and 1=1 "));
   Data_treetable->open();
-  if (!Data_treetable->isEmpty()) {
-    nodeidField = treeNodeid_ = Data_treetable->fieldByName(QStringLiteral("nodeid")).asString();
-    treeListfield_ = Data_treetable->fieldByName(QStringLiteral("listfield")).asString();
-  }
+  treeSetting_ = readTreeSetting(engine().connection(), treeformid);
+  nodeidField = treeSetting_.nodeid;
+  Query& scratch = engine().scratch();
+  scratch.close();
   scratch.setSql(QStringLiteral("select hdtable from gform where formid=") + QString::number(treeformid));
   scratch.open();
   treetable = scratch.isEmpty() ? QString() : scratch.fieldByName(QStringLiteral("hdtable")).asString();
@@ -202,44 +193,19 @@ bool Ttype30::Init() {
   loaded = true;
   FormShow();
   dtTableAfterScroll();
+  // The keyboard starts in the header: a tree taking the focus would select its first node.
+  if (!datalinkfields.isEmpty()) {
+    if (QWidget* first = Panel3->controlFor(datalinkfields.first())) first->setFocus();
+  }
   finishInit();
   return true;
 }
 
 void Ttype30::FormShow() {
-  TreeView1->setUpdatesEnabled(false);
-  TreeView1->clear();
-  Query& rows = *data_lefttree;
-  if (rows.active()) {
-    const int codeCol = rows.fieldIndex(QStringLiteral("treecontrol"));
-    const int idCol = rows.fieldIndex(treeNodeid_);
-    const int listCol = rows.fieldIndex(treeListfield_);
-    for (int row = 0; codeCol >= 0 && row < rows.recordCount(); ++row) {
-      const QString code = rows.text(row, codeCol);
-      const QString caption = (idCol >= 0 ? rows.text(row, idCol) : QString()) + QLatin1Char(' ') +
-                              (listCol >= 0 ? rows.text(row, listCol) : QString());
-      auto* item = new QTreeWidgetItem(QStringList{caption});
-      item->setData(0, kCodeRole, code);
-      if (code.size() <= 6) {
-        TreeView1->addTopLevelItem(item);
-        continue;
-      }
-      // Shorter codes come first, so a parent is always placed before its children; a row
-      // whose parent is missing is left out.
-      QTreeWidgetItem* parent = nullptr;
-      const QString parentCode = code.left(code.size() - 6);
-      for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
-        if ((*it)->data(0, kCodeRole).toString().compare(parentCode, Qt::CaseInsensitive) == 0) parent = *it;
-      }
-      if (parent != nullptr)
-        parent->addChild(item);
-      else
-        delete item;
-    }
-  }
-  TreeView1->expandAll();
-  TreeView1->setUpdatesEnabled(true);
-  TreeView1->setCurrentItem(nullptr);
+  // A node whose parent is not in the tree table is left out; no node is selected.
+  if (data_lefttree->active()) treePanel->build(*data_lefttree, treeSetting_, OrphanRule::LeaveOut);
+  treePanel->TreeView1->selectionModel()->clearCurrentIndex();
+  treePanel->TreeView1->selectionModel()->clearSelection();
 }
 
 QString Ttype30::linkedDetailSql() const {

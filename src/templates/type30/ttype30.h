@@ -12,6 +12,7 @@
 // ttype30_data.cpp (listings, new rows, delete, cancel, save) and ttype30_events.cpp (header and
 // grid look-ups, return, links, query, the header checks of the grid and print menus).
 #include "engine/button_click.h"
+#include "engine/tree_setting.h"
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/free_text_dialog.h"
@@ -22,8 +23,6 @@
 
 class QKeyEvent;
 class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace quorin {
 
@@ -34,6 +33,7 @@ class HeaderPanel;
 class Query;
 class QueryPanel;
 class RecordSet;
+class TreePanel;
 
 class Ttype30 : public TemplateFrame {
   Q_OBJECT
@@ -69,7 +69,7 @@ class Ttype30 : public TemplateFrame {
 
   // ----- controls -----
   HeaderPanel* Panel3;
-  QTreeWidget* TreeView1;
+  TreePanel* treePanel;         // TreeView1
   DataGrid* dbg1;
   QueryPanel* Panelquery;
   QRadioButton* RB_normal;      // 当前分类
@@ -143,8 +143,7 @@ class Ttype30 : public TemplateFrame {
   QSet<QString> sumFields_;
   FreeTextDialogs freeText_;
   QString index1_;
-  QString treeNodeid_;          // caption columns of the tree's nodes
-  QString treeListfield_;
+  TreeSetting treeSetting_;     // the tree form's row: caption columns, K
   bool listingQuiet_ = false;   // a choice set by the window itself lists nothing
 };
 

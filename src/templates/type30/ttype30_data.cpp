@@ -16,10 +16,10 @@
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/header_panel.h"
+#include "templates/common/tree_panel.h"
 
 #include <QLabel>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 namespace quorin {
 
@@ -47,17 +47,13 @@ bool Ttype30::headerComplete(const QString& message) {
 }
 
 QString Ttype30::choiceCondition(Choice choice) const {
-  const QString& k = nodeidField;
   switch (choice) {
     case Choice::WithChildren:
-      return QStringLiteral(" and ") + k + QStringLiteral(" in (select ") + k + QStringLiteral(" from ") + treetable +
-             QStringLiteral(" where left(treecontrol,") + QString::number(nodecode.size()) + QStringLiteral(")=") +
-             sqlText(nodecode) + QLatin1Char(')');
+      return subtreeRowsCondition(nodeidField, treetable, nodecode);
     case Choice::Node:
-      return QStringLiteral(" and ") + k + QStringLiteral("= ") + sqlText(nodekey);
+      return nodeRowsCondition(nodeidField, nodekey);
     case Choice::Unassigned:
-      return QStringLiteral(" and ") + k + QStringLiteral(" not in (select ") + k + QStringLiteral(" from ") +
-             treetable + QLatin1Char(')');
+      return unassignedRowsCondition(nodeidField, treetable);
     case Choice::All:
       return {};
   }
@@ -86,7 +82,7 @@ void Ttype30::list(const QString& condition) {
 }
 
 void Ttype30::TreeView1DblClick() {
-  if (TreeView1->currentItem() == nullptr) return;
+  if (treePanel->selectedNode() < 0) return;
   TreeView1Change();
   const Choice choice = RB_child->isChecked()    ? Choice::WithChildren
                         : RB_normal->isChecked() ? Choice::Node
@@ -105,10 +101,9 @@ void Ttype30::RB_allClick() {
 }
 
 void Ttype30::TreeView1Change() {
-  QTreeWidgetItem* item = TreeView1->currentItem();
-  if (item == nullptr) return;
-  nodecode = item->data(0, Qt::UserRole).toString();
-  nodekey = item->text(0).section(QLatin1Char(' '), 0, 0);
+  if (treePanel->selectedNode() < 0) return;
+  nodecode = treePanel->selectedCode();
+  nodekey = nodeKeyOfCaption(treePanel->selectedCaption());
   if (RB_all->isChecked() || RB_left->isChecked()) {
     listingQuiet_ = true;
     RB_child->setChecked(true);
@@ -176,7 +171,7 @@ void Ttype30::dtTableAfterScroll() {
 void Ttype30::BT_ADDClick() {
   if (!BT_ADD->isVisible() || !BT_ADD->isEnabled()) return;
   // New rows are classified under the selected node: without one nothing happens.
-  if (TreeView1->currentItem() == nullptr) return;
+  if (treePanel->selectedNode() < 0) return;
   if (!headerComplete(QStringLiteral("主表录入数据不完整,不能增加"))) return;
   if (!client_dttable->active()) return;
   guarded([&] {
