@@ -2,6 +2,7 @@
 // Enter, its unit through the ellipsis, gets its price with tax from the formula and its
 // creator from the initial values, and is saved.
 #include "platform/db/assets.h"
+#include "templates/type02/ttype02.h"
 #include "type01_fixture.h"
 
 namespace quorin::test {
@@ -15,7 +16,19 @@ QString demoScript() {
 
 class Type01DemoTest : public Type01Test {
  protected:
-  Type01DemoTest() : Type01Test(demoScript()) {}
+  Type01DemoTest() : Type01Test(demoScript()) {
+    // A material's group is picked in the group tree.
+    registry.registerTemplate(2, [this](const TemplateCall& call) -> QWidget* {
+      auto* window = new Ttype02(services);
+      trees << window;
+      window->setForm(call.formid, call.formtype, call.request);
+      return window->Init() ? window : nullptr;
+    });
+  }
+  ~Type01DemoTest() override {
+    for (const QPointer<Ttype02>& w : trees) delete w.data();
+  }
+  QList<QPointer<Ttype02>> trees;
 };
 
 TEST_F(Type01DemoTest, NewMaterialThroughLookUpsFormulasAndInitialValues) {

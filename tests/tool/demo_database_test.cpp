@@ -266,7 +266,10 @@ TEST_F(DemoDatabase, LookupsNameExistingFormsColumnsAndAcceptedFilters) {
     ASSERT_TRUE(numeric) << "ft names no form";
     const QString targetTable = tableOf(target);
     ASSERT_FALSE(targetTable.isEmpty()) << "look-up form " << target << " is not defined";
-    EXPECT_LE(text(*lookups, r, "FTFormType").toInt(), 1) << "single-table look-ups open type 1";
+    // Single-table look-ups open type 1; a tree-coded form's look-up opens its tree (type 2).
+    const int ftFormType = text(*lookups, r, "FTFormType").toInt();
+    const bool treeForm = count(QStringLiteral("select count(*) from _systreeset where formid=%1").arg(target)) == 1;
+    EXPECT_TRUE(ftFormType <= 1 || (ftFormType == 2 && treeForm)) << "look-up form type " << ftFormType;
     const QSet<QString> targetColumns = columnsOf(targetTable);
 
     const QStringList fk = names(text(*lookups, r, "fK")), seek = names(text(*lookups, r, "seekgroupid"));
@@ -415,7 +418,11 @@ TEST_F(DemoDatabase, LinksOpenDefinedFormsWithColumnsTheyFilterOn) {
     SCOPED_TRACE("link " + s(text(*links, r, "linkdescribe")) + " from form " + std::to_string(orig));
     const QString origTable = tableOf(orig);
     ASSERT_FALSE(origTable.isEmpty());
-    ASSERT_EQ(text(*links, r, "linkformtype").toInt(), 1) << "the demo links lists to lists";
+    // The demo links lists to lists, and to the tree of a tree-coded form.
+    const int linkType = text(*links, r, "linkformtype").toInt();
+    const bool toTree = count(QStringLiteral("select count(*) from _systreeset where formid=%1")
+                                  .arg(text(*links, r, "linkformid").toInt())) == 1;
+    ASSERT_TRUE(linkType == 1 || (linkType == 2 && toTree)) << "link form type " << linkType;
     const QString targetTable = tableOf(text(*links, r, "linkformid").toInt());
     ASSERT_FALSE(targetTable.isEmpty());
     const QSet<QString> origColumns = columnsOf(origTable), targetColumns = columnsOf(targetTable);

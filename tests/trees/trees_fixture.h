@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/ellipsis_edit.h"
+#include "platform/ui/record_set_model.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/header_panel.h"
@@ -41,7 +42,7 @@ namespace quorin::test {
 
 inline const char* kTreeBusiness = R"SQL(
 create table grp (rowid varchar(6) primary key, treecontrol varchar(60), parentrowid varchar(6),
-                  code varchar(20) unique, name varchar(40), memo text);
+                  grpcode varchar(20) unique, name varchar(40), memo text);
 insert into grp values
   ('100001', '100001', '', 'A', '钢材', null),
   ('100002', '100001100002', '100001', 'A1', '螺纹钢', null),
@@ -66,11 +67,11 @@ insert into _systablekey (tablename, keyfields) values ('grp', 'rowid'), ('item'
 insert into gform (formid, formname, hdtable, index1) values
   (21, '物料类别', 'grp', ''), (31, '物料', 'item', 'code'), (41, '订单明细', 'line', '');
 
-insert into _systreeset (formid, nodeid, listfield, treeformid) values (21, 'code', 'name', null),
+insert into _systreeset (formid, nodeid, listfield, treeformid) values (21, 'grpcode', 'name', null),
   (31, null, null, 21);
 
 insert into gfield (formid, statisid, fieldid, fieldname, data_type, gridlength, keyinput, visible, RowNo, ColNo) values
-  (21, 1, 'code', '类别编码', 'varchar', 80, 1, 1, 1, 1), (21, 2, 'name', '类别名称', 'varchar', 120, 0, 1, 2, 1),
+  (21, 1, 'grpcode', '类别编码', 'varchar', 80, 1, 1, 1, 1), (21, 2, 'name', '类别名称', 'varchar', 120, 0, 1, 2, 1),
   (21, 3, 'memo', '备注', 'varchar', 120, 0, 1, 3, 1),
   (31, 1, 'code', '物料编码', 'varchar', 80, 1, 0, 0, 0), (31, 2, 'name', '物料名称', 'varchar', 120, 0, 0, 0, 0),
   (31, 3, 'grpcode', '类别', 'varchar', 60, 0, 0, 0, 0), (31, 4, 'createuser', '建档人', 'varchar', 60, 0, 0, 0, 0);
@@ -78,7 +79,7 @@ update gfield set initvalue = '@user' where formid = 31 and fieldid = 'createuse
 
 insert into gfield (formid, statisid, fieldid, fieldname, data_type, gridlength, GridControlType, ft,
                     FTFormType, fK, seekgroupid) values
-  (41, 1, 'grpcode', '类别编码', 'varchar', 80, 3, '21', 2, 'code;name', 'grpcode;grpname'),
+  (41, 1, 'grpcode', '类别编码', 'varchar', 80, 3, '21', 2, 'grpcode;name', 'grpcode;grpname'),
   (41, 2, 'grpname', '类别名称', 'varchar', 100, 1, null, 0, null, null),
   (41, 3, 'qty', '数量', 'float', 60, 1, null, 0, null, null);
 
@@ -195,6 +196,18 @@ class TreesTest : public ::testing::Test {
   // Key presses carrying any text, Chinese included.
   static void typeText(QWidget* target, const QString& text) {
     for (QChar c : text) QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QApplication::processEvents();
+  }
+  // Typing into whatever has the focus, looked up again for every key (the first key of a
+  // grid cell opens its editor).
+  static void typeFocused(const QString& text) {
+    for (QChar c : text) {
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+      QApplication::processEvents();
+    }
+  }
+  static void keyFocused(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
     QApplication::processEvents();
   }
   static QStringList captions(TreePanel* tree, int parent = -1, const QString& indent = QString()) {

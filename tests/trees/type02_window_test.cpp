@@ -15,7 +15,7 @@ class Type02Window : public TreesTest {
     return w;
   }
   QStringList codes() {
-    return rows(QStringLiteral("select code, treecontrol, parentrowid from grp order by code"));
+    return rows(QStringLiteral("select grpcode, treecontrol, parentrowid from grp order by grpcode"));
   }
 };
 
@@ -48,22 +48,22 @@ TEST_F(Type02Window, NewChildrenAndSiblingsTakeTreeIdsAndTheirParentsCodes) {
   clickNode(w->treePanel, "100001100002");
   click(w, w->BT_addchild);
   EXPECT_EQ(w->treePanel->selectedCode(), QStringLiteral("100001100002200001"));
-  typeInto(w->Panel3, "code", QStringLiteral("A12"));
+  typeInto(w->Panel3, "grpcode", QStringLiteral("A12"));
   typeInto(w->Panel3, "name", QStringLiteral("HRB500"));
   EXPECT_EQ(w->treePanel->selectedCaption(), QStringLiteral("A12 HRB500"));
 
   click(w, w->BT_ADD);  // beside A12: same parent
-  typeInto(w->Panel3, "code", QStringLiteral("A13"));
+  typeInto(w->Panel3, "grpcode", QStringLiteral("A13"));
   typeInto(w->Panel3, "name", QStringLiteral("HRB600"));
 
   clickNode(w->treePanel, "100003");
   click(w, w->BT_ADD);  // beside a root: a new root coded by its own id
-  typeInto(w->Panel3, "code", QStringLiteral("C"));
+  typeInto(w->Panel3, "grpcode", QStringLiteral("C"));
   typeInto(w->Panel3, "name", QStringLiteral("五金"));
 
   click(w, w->BT_save);
   EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
-  EXPECT_EQ(rows("select rowid, treecontrol, parentrowid, code, name from grp where rowid > '200000' order by rowid"),
+  EXPECT_EQ(rows("select rowid, treecontrol, parentrowid, grpcode, name from grp where rowid > '200000' order by rowid"),
             (QStringList{"200001|100001100002200001|100002|A12|HRB500",
                          "200002|100001100002200002|100002|A13|HRB600", "200003|200003||C|五金"}));
   EXPECT_EQ(captions(w->treePanel).mid(0, 4),
@@ -78,10 +78,10 @@ TEST_F(Type02Window, DeleteTakesTheWholeSubtree) {
   QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_EQ(captions(w->treePanel), (QStringList{"B 建材", "X 孤儿"}));
-  EXPECT_EQ(w->client_hdtable->fieldByName("code").asString(), QStringLiteral("B"));
+  EXPECT_EQ(w->client_hdtable->fieldByName("grpcode").asString(), QStringLiteral("B"));
   EXPECT_EQ(codes(), kOriginalCodes);  // nothing leaves before saving
   click(w, w->BT_save);
-  EXPECT_EQ(rows("select code from grp order by code"), (QStringList{"B", "X"}));
+  EXPECT_EQ(rows("select grpcode from grp order by grpcode"), (QStringList{"B", "X"}));
 }
 
 TEST_F(Type02Window, DroppingASubtreeRecodesEveryLevelBelowIt) {
@@ -99,7 +99,7 @@ TEST_F(Type02Window, DroppingASubtreeRecodesEveryLevelBelowIt) {
                                   "B|100003|", "X|999999100006|999999"}));
   // The tree's own codes follow: the moved rows are found again by them.
   clickNode(w->treePanel, "100003100001100002100004");
-  EXPECT_EQ(w->client_hdtable->fieldByName("code").asString(), QStringLiteral("A11"));
+  EXPECT_EQ(w->client_hdtable->fieldByName("grpcode").asString(), QStringLiteral("A11"));
 }
 
 TEST_F(Type02Window, ADropOntoItselfOrItsOwnDescendantIsRefused) {
@@ -141,7 +141,7 @@ TEST_F(Type02RefusedSave, AMoveIsWrittenWholeOrNotAtAll) {
   port.clear();
   click(w, w->BT_save);
   EXPECT_TRUE(port.texts().isEmpty());
-  EXPECT_EQ(rows("select treecontrol from grp where code = 'A11'"), QStringList{"100003100001100002100004"});
+  EXPECT_EQ(rows("select treecontrol from grp where grpcode = 'A11'"), QStringList{"100003100001100002100004"});
 }
 
 TEST_F(Type02Window, GridViewAndRecordViewSwitchWithCtrlF11) {

@@ -67,6 +67,8 @@ TreePanel::TreePanel(QWidget* parent) : QWidget(parent) {
   TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TreeView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   TreeView1->setUniformRowHeights(true);
+  // A double click lists or returns a node's rows; it neither folds nor unfolds it.
+  TreeView1->setExpandsOnDoubleClick(false);
   layout->addWidget(TreeView1);
   setDragEnabled(false);
 
