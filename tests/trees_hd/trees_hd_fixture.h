@@ -113,7 +113,9 @@ class TreesShell : public ShellPort {
 
 class TreesHdTest : public ::testing::Test {
  protected:
-  TreesHdTest() : db(QString::fromUtf8(kTreesBusiness)), engine(db.conn(), port, &registry) {
+  // business: the SQL that fills the database (the small business above unless given).
+  explicit TreesHdTest(const QString& business = QString::fromUtf8(kTreesBusiness))
+      : db(business), engine(db.conn(), port, &registry) {
     engine.setCurrentUser(QStringLiteral("zs"), QStringLiteral("张三"));
     services.engine = &engine;
     services.shell = &shell;

@@ -67,9 +67,9 @@ void Ttype20::buildControls() {
   rightBox->setSpacing(0);
   panel_v = new HeaderPanel(HeaderMode::DetailFourColumns, right);
   panel_v->setObjectName(QStringLiteral("panel_v"));
-  // The record view follows its width as the header does, so its fields stay readable
-  // beside the tree whatever the window's size.
-  panel_v->setRelayoutOnResize(true);
+  // The record view is laid out once, with the header's column widths (those of the whole
+  // window), and keeps those positions beside the tree.
+  panel_v->setRelayoutOnResize(false);
   panel_v->setPaintLinkFields(false);
   rightBox->addWidget(panel_v);
   dbg1 = new DataGrid(right);
@@ -169,6 +169,7 @@ bool Ttype20::Init() {
     Panel3->setColors(colors);
     Panel3->build(*data_gfield, dshd, pickLists);
     panel_v->setColors(colors);
+    panel_v->resize(std::max(Panel3->width(), kOpeningWidth), panel_v->height());
     panel_v->build(*data_gfield, dsdt, pickLists);
   }
   watchDetailFields();
