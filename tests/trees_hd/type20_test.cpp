@@ -209,5 +209,39 @@ TEST_F(Type20Test, ReturnHandsTheCurrentRowBackAndKeepsTheWindowOpen) {
   EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(Type20Test, QueryListsInTheGridAndLeavesTheTreeAsItWas) {
+  Ttype20* w = open20();
+  ASSERT_NE(w, nullptr);
+  typeInto(w, w->Panel3, "cltcode", QStringLiteral("C1"));
+  click(w, w->BT_find);
+  ASSERT_TRUE(w->Panelquery->isOpen());
+  EXPECT_FALSE(w->panel_v->isVisible());
+  EXPECT_FALSE(w->BT_ADD->isEnabled());
+  EXPECT_FALSE(w->BT_addchild->isEnabled());
+  // ctrl+F11 hides the panel without running it; the buttons wait for the query.
+  QTest::keyClick(w, Qt::Key_F11, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_FALSE(w->Panelquery->isOpen());
+  EXPECT_FALSE(w->BT_addchild->isEnabled());
+
+  click(w, w->BT_find);
+  RecordSet& conditions = *w->Panelquery->client_querytable;
+  conditions.append();
+  conditions.fieldByName(QStringLiteral("joinflag")).setValue(QStringLiteral("与"));
+  conditions.fieldByName(QStringLiteral("fieldid")).setValue(QStringLiteral("unitcode"));
+  conditions.fieldByName(QStringLiteral("conflag")).setValue(QStringLiteral("匹配"));
+  conditions.fieldByName(QStringLiteral("fieldvalue")).setValue(QStringLiteral("P"));
+  conditions.post();
+  click(w, w->BT_find);
+  EXPECT_FALSE(w->Panelquery->isOpen());
+  EXPECT_TRUE(w->dbg1->isVisible());
+  EXPECT_FALSE(w->panel_v->isVisible());
+  EXPECT_TRUE(w->BT_addchild->isEnabled());
+  EXPECT_TRUE(w->client_dttable->sql().startsWith(QStringLiteral("select * from org where 1=1  and cltcode='C1'")));
+  EXPECT_EQ(shown(*w->client_dttable, "unitcode"), (QStringList{"P01", "P02", "P09"}));
+  EXPECT_EQ(treeLines(w->treePanel).size(), 6);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace quorin::test

@@ -149,5 +149,25 @@ TEST_F(Type30Test, NewRowsTakeTheSelectedNodeAndSaveReportsRefusedRows) {
   EXPECT_EQ(w->client_dttable->changeCount(), 1);
 }
 
+TEST_F(Type30Test, QueryListsTheHeaderRowsTheUserMaySeeAndSelectsAll) {
+  engine.setCurrentUser(QStringLiteral("ls"), QStringLiteral("李四"));
+  Ttype30* w = open30();
+  ASSERT_NE(w, nullptr);
+  typeInto(w, w->Panel3, "vndcode", QStringLiteral("V1"));
+  click(w, w->BT_find);
+  ASSERT_TRUE(w->Panelquery->isOpen());
+  RecordSet& conditions = *w->Panelquery->client_querytable;
+  conditions.append();
+  conditions.fieldByName(QStringLiteral("joinflag")).setValue(QStringLiteral("与"));
+  conditions.fieldByName(QStringLiteral("fieldid")).setValue(QStringLiteral("price"));
+  conditions.fieldByName(QStringLiteral("conflag")).setValue(QStringLiteral(">="));
+  conditions.fieldByName(QStringLiteral("fieldvalue")).setValue(QStringLiteral("20"));
+  conditions.post();
+  click(w, w->BT_find);
+  EXPECT_TRUE(w->RB_all->isChecked());
+  EXPECT_EQ(shown(*w->client_dttable, "matcode"), (QStringList{"M02", "M03"}));
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace quorin::test
