@@ -48,8 +48,8 @@ CREATE INDEX vndprice_vndcode ON vndprice (vndcode, matgroup);
 INSERT INTO _systablekey (tablename, keyfields) VALUES ('custorg', 'rowid'), ('vndprice', 'rowid');
 
 INSERT INTO gform (formid, formname, hdtable, dttable, index1, showfind) VALUES
-  (5201, '客户组织架构', '', 'custorg', '', 1),
-  (5202, '供应商价格表', '', 'vndprice', 'matcode', 1);
+  (5201, '客户组织架构', 'custorg', 'custorg', '', 1),
+  (5202, '供应商价格表', 'vndprice', 'vndprice', 'matcode', 1);
 
 -- 5201: a node is captioned by 编号 and 名称; 5202 is classified by the tree of 物料类别.
 INSERT INTO _systreeset (formid, nodeid, listfield, treeformid) VALUES
