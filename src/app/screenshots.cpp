@@ -16,6 +16,7 @@
 #include "templates/common/tree_panel.h"
 #include "templates/type02/ttype02.h"
 #include "templates/type10/ttype10.h"
+#include "templates/type30/ttype30.h"
 #include "reports/report_designer.h"
 #include "reports/report_layout.h"
 #include "reports/report_preview.h"
@@ -227,6 +228,25 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     w->treePanel->selectCode(QStringLiteral("101901101013101014"));
     settle();
     ok = save(framed(w), QDir(dir).filePath(QStringLiteral("tree.png"))) && ok;
+  }
+  // A tree-filtered header and detail: a supplier's steel prices by the material tree.
+  QWidget* supplier = nullptr;
+  runReportingErrors(port, [&] { supplier = openFirstForm(session, QStringLiteral("供应商价格表")); });
+  if (auto* w = qobject_cast<Ttype30*>(supplier)) {
+    runReportingErrors(port, [&] {
+      RecordSet& header = *w->client_hdtable;
+      header.edit();
+      header.fieldByName(QStringLiteral("vndname")).setValue(QStringLiteral("杭州金塔管业有限公司"));
+      header.fieldByName(QStringLiteral("vndcode")).setValue(QStringLiteral("V003"));
+      header.post();
+      const QString steel = session.mainform().context().connection().scalar(
+          QStringLiteral("select treecontrol from imatgroup where matgroup='01'")).toString();
+      if (w->treePanel->selectCode(steel)) w->TreeView1DblClick();
+    });
+    w->resize(960, 560);
+    w->show();
+    settle();
+    ok = save(framed(w), QDir(dir).filePath(QStringLiteral("tree_headdetail.png"))) && ok;
   }
   // A sales delivery waiting for confirmation: header panel, lines, sums, status.
   QWidget* document = nullptr;

@@ -17,6 +17,8 @@
 #include "templates/type06/ttype06.h"
 #include "templates/type10/ttype10.h"
 #include "templates/type24/ttype24.h"
+#include "templates/type20/ttype20.h"
+#include "templates/type30/ttype30.h"
 
 #include <QScreen>
 #include <type_traits>
@@ -95,6 +97,8 @@ void registerTemplates(FormRegistry& registry, Tmainform& mainform) {
   registry.registerTemplate(22, windowOf<Ttype22>(mainform, 22));
   registry.registerTemplate(18, windowOf<Ttype18>(mainform, 18));
   registry.registerTemplate(38, windowOf<Ttype38>(mainform, 38));   // statistics
+  registry.registerTemplate(20, windowOf<Ttype20>(mainform, 20));   // tree with header and detail
+  registry.registerTemplate(30, windowOf<Ttype30>(mainform, 30));   // tree-filtered header and detail
 }
 
 }  // namespace quorin

@@ -40,6 +40,7 @@ QList<HeaderRow> readHeaderRows(RecordSet& gfield, HeaderMode mode) {
   for (int row = 0; row < gfield.recordCount(); ++row) {
     if (integer(row, visible) != 1) continue;
     if (mode == HeaderMode::FourColumns && integer(row, headflag) != 0) continue;
+    if (mode == HeaderMode::DetailFourColumns && integer(row, headflag) == 0) continue;
     if (mode == HeaderMode::OneColumn && number(gfield, row, rowNo) == 0) continue;
     HeaderRow r;
     r.fieldid = text(row, fieldid);

@@ -32,6 +32,7 @@ struct HeaderRow {
 enum class HeaderMode {
   FourColumns,  // header templates: rows with headflag 0 and visible 1, re-laid out on resize
   OneColumn,    // tree list record view: rows with visible 1 and RowNo not 0, fixed layout
+  DetailFourColumns,  // record view of a detail row: headflag 1 and visible 1, laid out once
 };
 
 // The shown rows in the dataset's order (the order the template read them in).

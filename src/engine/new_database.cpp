@@ -27,7 +27,8 @@ void createDatabase(const QString& path, DatabaseContent content, const QString&
     if (content == DatabaseContent::Demo) {
       for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));
     }
-    conn.execute(QStringLiteral("update _sysuser set psword=:h where usercode='admin'"),
+    // Every user the scripts made (the administrator, the demo's users) gets the given password.
+    conn.execute(QStringLiteral("update _sysuser set psword=:h where psword=''"),
                  {{QStringLiteral("h"), hashPassword(adminPassword)}});
     conn.commitTrans();
   } catch (...) {

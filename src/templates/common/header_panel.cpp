@@ -126,7 +126,7 @@ void HeaderPanel::build(RecordSet& gfield, DataSource* dshd, PickListSource& pic
   built_ = true;
   placeAll(false);
   // The height follows the rows once; resizing never changes it.
-  if (mode_ == HeaderMode::FourColumns) setFixedHeight(HeaderLayout::panelHeight(greatestRow_));
+  if (mode_ != HeaderMode::OneColumn) setFixedHeight(HeaderLayout::panelHeight(greatestRow_));
 }
 
 void HeaderPanel::placeAll(bool horizontalOnly) {

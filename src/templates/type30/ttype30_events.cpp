@@ -1,0 +1,122 @@
+// Ttype30: what the user does in the window — header and grid look-ups, the return of a
+// look-up window, links, the query, and the header checks of the grid and print menus.
+#include "templates/type30/ttype30.h"
+
+#include "engine/engine_context.h"
+#include "engine/field_rules.h"
+#include "engine/link_follower.h"
+#include "engine/shell_port.h"
+#include "platform/db/client_dataset.h"
+#include "platform/db/query.h"
+#include "platform/ui/data_grid.h"
+#include "templates/common/header_panel.h"
+#include "templates/common/query_panel.h"
+#include "templates/common/return_click.h"
+
+#include <QAction>
+#include <QRadioButton>
+
+namespace quorin {
+
+namespace {
+const QString kIncompleteSave = QStringLiteral("主表录入数据不完整,不能保存");
+}  // namespace
+
+void Ttype30::lookUp(const QString& fieldid, bool fromButton, int level) {
+  if (fieldid.isEmpty()) return;
+  CallerDatasets caller;
+  caller.master = client_hdtable;
+  caller.detail = client_dttable;
+  caller.structure = 2;
+  caller.level = level;
+  ButtonClick(engine(), caller, formid, fieldid, *data_gfield, level == 0 ? true : editable, fromButton,
+              level == 0 ? nullptr : static_cast<void*>(dbg1), &freeText_);
+}
+
+void Ttype30::HDpop(const QString& fieldid) {
+  emptyrefdata(client_hdtable, client_dttable, nullptr, 2, *data_gfield, fieldid, 0);
+  lookUp(fieldid, true, 0);
+}
+
+void Ttype30::HDKeyDown(const QString& fieldid) {
+  if (client_hdtable->isEditing()) client_hdtable->post();
+  lookUp(fieldid, false, 0);
+}
+
+void Ttype30::dbg1EditButtonClick(int column) {
+  const GridColumn* c = dbg1->column(column);
+  if (c == nullptr) return;
+  const QString fieldid = c->fieldName();
+  if (editable && client_dttable->active() && !client_dttable->isEmpty()) {
+    loaded = false;
+    emptyrefdata(client_hdtable, client_dttable, nullptr, 2, *data_gfield, fieldid, 1);
+    loaded = true;
+  }
+  lookUp(fieldid, true, 1);
+}
+
+void Ttype30::dbg1DblClick() {
+  if (BT_return->isVisible()) BT_returnClick();
+}
+
+bool Ttype30::returnPicked() {
+  bool done = false;
+  guarded([&] {
+    if (client_dttable->isEditing()) client_dttable->post();
+    if (caller_ && client_dttable->active() && !client_dttable->isEmpty()) {
+      returnClick(*client_dttable, caller_.data(), *dbg1, request.fklist, request.seeklist, callerGfield_.data(),
+                  frombutton, callerGrid_.data());
+    }
+    done = true;
+  });
+  return done;
+}
+
+void Ttype30::BT_returnClick() {
+  if (!BT_return->isVisible()) return;
+  if (returnPicked()) close();
+}
+
+void Ttype30::BT_printClick() {
+  if (services().shell != nullptr) services().shell->showDiagnostics();
+}
+
+void Ttype30::BT_findClick() {
+  if (!headerComplete(QStringLiteral("主表录入数据不完整,不能查询"))) return;
+  Panelquery->BT_findClick();
+}
+
+void Ttype30::linkClick(RecordSet& linkRows) {
+  LinkOrigin origin;
+  origin.formid = formid;
+  origin.editable = editable;
+  origin.header = client_hdtable;
+  origin.detail = client_dttable;
+  origin.headerData = client_hdtable;
+  origin.detailData = client_dttable;
+  origin.grid = dbg1;
+  origin.returnSource = 1;
+  guarded([&] { quorin::linkClick(engine(), linkRows, origin); });
+}
+
+void Ttype30::GridcontrolClick() {
+  if (headerComplete(kIncompleteSave)) TemplateFrame::GridcontrolClick();
+}
+
+void Ttype30::GridshowchangeClick() {
+  if (headerComplete(kIncompleteSave)) TemplateFrame::GridshowchangeClick();
+}
+
+void Ttype30::FrosenClick() {
+  if (headerComplete(kIncompleteSave)) TemplateFrame::FrosenClick();
+}
+
+void Ttype30::PrintMenuItemsClick(const QString& reportname) {
+  if (headerComplete(kIncompleteSave)) TemplateFrame::PrintMenuItemsClick(reportname);
+}
+
+void Ttype30::printdesignClick() {
+  if (headerComplete(kIncompleteSave)) TemplateFrame::printdesignClick();
+}
+
+}  // namespace quorin
