@@ -44,6 +44,11 @@ void OperatorChain::tight(std::string_view op, bool space, Tight kind) {
   term_.afterValue = false;
 }
 
+void OperatorChain::suffix(std::string_view text) {
+  term_.text += text;
+  term_.other = true;
+}
+
 void OperatorChain::additive(char op, bool space) {
   if (!term_.afterValue) {  // a sign: part of the operand
     tight(op == '-' ? "-" : "+", space, Tight::Unary);
@@ -110,14 +115,14 @@ void OperatorChain::flush() {
     p.text = "qconcat(";
     for (size_t i = 0; i < concat_.size(); ++i) {
       if (i) p.text += ", ";
-      p.text += concat_[i].text;
+      p.text += postgres_ ? "(" + concat_[i].text + ")::text" : concat_[i].text;
     }
     p.text += ')';
     p.joined = true;
     concat_.clear();
   }
   // A joined text compares without regard to case, like the texts it was made of.
-  if (p.joined) p.text += " COLLATE NOCASE";
+  if (p.joined && !postgres_) p.text += " COLLATE NOCASE";
   put(p.text, p.space);
   ++pieces_;
   lastNumeric_ = p.numeric;
