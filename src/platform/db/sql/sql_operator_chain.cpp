@@ -50,6 +50,10 @@ void OperatorChain::suffix(std::string_view text) {
 }
 
 void OperatorChain::additive(char op, bool space) {
+  if (native_) {
+    tight(op == '-' ? "-" : "+", space, term_.afterValue ? Tight::Arithmetic : Tight::Unary);
+    return;
+  }
   if (!term_.afterValue) {  // a sign: part of the operand
     tight(op == '-' ? "-" : "+", space, Tight::Unary);
     return;
@@ -59,7 +63,7 @@ void OperatorChain::additive(char op, bool space) {
 }
 
 void OperatorChain::ampersand(bool space) {
-  if (!term_.afterValue) {  // nothing to join on its left: leave it to SQLite to refuse
+  if (!term_.afterValue || native_) {  // nothing to join on its left: leave it to SQLite to refuse
     tight("&", space, Tight::Other);
     return;
   }

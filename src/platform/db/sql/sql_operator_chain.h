@@ -23,7 +23,10 @@ class OperatorChain {
 
   // postgres: joined texts need no collation (the joining functions give citext), and the
   // operands of "&" are passed as text.
-  explicit OperatorChain(std::string& out, bool postgres = false) : out_(out), postgres_(postgres) {}
+  // native: SQLite text, whose "+" and "-" only add and subtract and whose "&" is a bitwise
+  // and: they stay as written.
+  explicit OperatorChain(std::string& out, bool postgres = false, bool native = false)
+      : out_(out), postgres_(postgres), native_(native) {}
 
   // True when the next piece starts an operand (so "*" is a star and "-" a sign).
   bool expectsOperand() const { return !term_.afterValue; }
@@ -70,6 +73,7 @@ class OperatorChain {
 
   std::string& out_;
   bool postgres_ = false;
+  bool native_ = false;
   Term term_;
   char pendingOp_ = 0;
   std::vector<Operand> operands_;

@@ -136,7 +136,9 @@ const Node* Writer::writeSelectList(const Node* n, const Node* end, OperatorChai
       // PostgreSQL names an expression after its function or "?column?": the text as written
       // names it there too.
       const std::string_view source = sourceText(c);
-      if (text != source || postgres()) text += " AS " + quoteName(source);
+      // (PostgreSQL keeps 63 bytes of a name: a longer text is left to name itself.)
+      if (postgres() ? source_ == SqlSource::Legacy && source.size() <= 63 : text != source)
+        text += " AS " + quoteName(source);
     }
     chain.value(text, c[0].spaceBefore(), numeric);
   }
@@ -167,7 +169,7 @@ std::string Writer::writeGroup(const Node& g, bool& numeric, bool atSource) {
 }
 
 bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
-  OperatorChain chain(out, postgres());
+  OperatorChain chain(out, postgres(), source_ == SqlSource::Native);
   FromState from;
   std::string tail;             // PostgreSQL: " ON CONFLICT DO NOTHING" of an insert or ignore
   std::string upsertTable;      // PostgreSQL: the table of an insert, for its "do update set"
@@ -201,7 +203,8 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       }
-      const bool subquery = !n->kids.empty() && n->kids[0].isWord("select");
+      const bool subquery =
+          !n->kids.empty() && (n->kids[0].isWord("select") || (postgres() && n->kids[0].isWord("values")));
       bool numeric = false;
       std::string g = writeGroup(*n, numeric, from.atSource && !subquery);
       // SQL Server wants an alias on every derived table; give the ones written without it one.
@@ -469,7 +472,7 @@ std::string Writer::writeCall(std::string_view name, const Node& args, bool& num
   bool textual = (wordClass(name) & kTextFunction) != 0;
   if (postgres()) {
     std::string text = writeCallPostgres(name, args, numeric, textual);
-    if (textual) text += "::citext";
+    if (textual && source_ == SqlSource::Legacy) text += "::citext";
     return text;
   }
   std::string text = writeCallText(name, args, numeric, textual);

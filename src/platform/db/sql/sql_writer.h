@@ -64,6 +64,7 @@ class Writer {
   std::string writeTableFunctionPostgres(const ProcedureDef& def, const Node& args);
   std::string parameter(const Token& t);
   std::string writeArgs(const std::vector<NodeRange>& args, size_t from);
+  std::string textArgs(const std::vector<NodeRange>& args, size_t from);
   std::string freshAlias();
 
   const ProcedureLookup* procs_;

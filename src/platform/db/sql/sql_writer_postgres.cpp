@@ -3,8 +3,8 @@
 // identity columns, NOT NULL ON CONFLICT REPLACE), numbered parameters and the bodies of
 // table-valued functions, which are SQLite text and are written through a writer of their own.
 #include "platform/db/db_error.h"
-#include "platform/db/sql_keywords.h"
-#include "platform/db/sql_writer.h"
+#include "platform/db/sql/sql_keywords.h"
+#include "platform/db/sql/sql_writer.h"
 
 #include <algorithm>
 
@@ -82,6 +82,16 @@ std::string Writer::parameter(const Token& t) {
   return "$" + std::to_string(names.size());
 }
 
+// The arguments from `from` on, each passed as text.
+std::string Writer::textArgs(const std::vector<NodeRange>& args, size_t from) {
+  std::string out;
+  for (size_t i = from; i < args.size(); ++i) {
+    if (i > from) out += ", ";
+    out += "(" + write(args[i]) + ")::text";
+  }
+  return out;
+}
+
 // Calls of the legacy functions. textual: the result is a text the caller makes citext (the
 // support functions give citext themselves and clear it).
 std::string Writer::writeCallPostgres(std::string_view name, const Node& args, bool& numeric, bool& textual) {
@@ -120,11 +130,20 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
     if (fn == "time") return "qtime()";
     if (fn == "scope_identity" || fn == "last_insert_rowid") return "lastval()";
   }
-  // SQLite's own date functions as the schema scripts use them: only the clock.
-  if ((fn == "datetime" || fn == "date" || fn == "time") && !parts.empty()) {
+  // SQLite's own date functions as the schema scripts use them.
+  if ((fn == "datetime" || fn == "date" || fn == "time" || fn == "strftime") && !parts.empty()) {
     const std::string first = lower(rawText(parts[0]));
-    if (first == "'now'") return fn == "datetime" ? "qnow()" : fn == "date" ? "qdate()" : "qtime()";
+    if (parts.size() == 2 && first == "'now'" && lower(rawText(parts[1])) == "'localtime'")
+      return fn == "datetime" ? "qnow()" : fn == "date" ? "qdate()" : "qtime()";
+    textual = false;
+    return "qsqlitedate(" + textLiteral(fn) + ", " + textArgs(parts, 0) + ")";
   }
+  if (fn == "printf" && !parts.empty()) {
+    textual = false;
+    return "printf(" + textArgs(parts, 0) + ")";
+  }
+  if (fn == "char" && !parts.empty()) return call("chr");
+  if (fn == "int" && parts.size() == 1) return call("qint");
   if ((fn == "max" || fn == "min") && parts.size() >= 2) {  // SQLite's scalar max and min
     textual = false;
     return call(fn == "max" ? "greatest" : "least");
@@ -176,7 +195,7 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
     return fn + "(" + interval + (parts.size() > 1 ? ", " + writeArgs(parts, 1) : std::string()) + ")";
   }
   if (fn == "format" && parts.size() == 2 && parts[1].size() == 1 && parts[1][0].isKind(TokenKind::Name))
-    return "format(" + write(parts[0]) + ", " + textLiteral(parts[1][0].tok->text) + ")";
+    return "qformat(" + write(parts[0]) + ", " + textLiteral(parts[1][0].tok->text) + ")";
   if (fn == "format") return call("qformat");  // PostgreSQL's own format() is printf-like
   if (fn == "substring" || fn == "substr") return call("substr");
   if (fn == "len") return call("len");
