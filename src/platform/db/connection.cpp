@@ -5,7 +5,6 @@
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/procedure_catalog.h"
-#include "platform/db/sql/schema_script.h"
 #include "platform/db/sqlite/sqlite_connection.h"
 #include "platform/db/stored_procedure.h"
 
@@ -122,17 +121,11 @@ void Connection::rollbackTrans() {
 
 bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
 
-// Scripts are written for the embedded database (schema.sql, the demo, fixtures); the server
-// gets each statement rewritten by the dialect layer.
+// The database's own text, as it stands. Scripts written for the embedded database (schema.sql,
+// the demo, fixtures) reach the server through applySchemaScript (sql/schema_script.h).
 void Connection::executeScript(const QString& script) {
-  ConnectionBackend& b = live();
-  if (b.kind() != DatabaseKind::PostgreSQL) {
-    b.executeScript(script);
-    return;
-  }
-  for (const std::string& statement : schemaStatements(script, SqlDialect::PostgreSQL))
-    b.executeScript(QString::fromStdString(statement));
-  translations_.clear();
+  live().executeScript(script);
+  if (isServer()) translations_.clear();
 }
 
 const TranslatedStatement& Connection::translate(const QString& legacySql) {

@@ -65,8 +65,8 @@ class Connection {
   void openInto(const QString& legacySql, const Params& params, RecordSet& target);
   // First column of the first row; invalid QVariant when no row.
   QVariant scalar(const QString& legacySql, const Params& params = {});
-  // Runs several statements separated by ";" (schema scripts, written for the embedded
-  // database; the server gets each one rewritten): trusted text only.
+  // Runs several statements separated by ";" in the database's own text: trusted text only.
+  // Scripts written for the embedded database go to a server through applySchemaScript.
   void executeScript(const QString& script);
 
   // Prepares a plain statement (no exec / select into) for callers that step it themselves.

@@ -49,8 +49,11 @@ TEST_F(PgConnectionTest, OpensTheServerAndReportsItsRefusalsInItsOwnWords) {
   EXPECT_TRUE(conn.isOpen());
   EXPECT_TRUE(conn.isServer());
   EXPECT_EQ(conn.scalar(QStringLiteral("select current_database()")).toString(), db.name());
+  // A statement kept past the connection (a cache) reports the closed database, never crashes.
+  Statement kept = conn.prepareNative("select 1");
   conn.close();
   EXPECT_FALSE(conn.isOpen());
+  EXPECT_EQ(errorOf([&] { kept.step(); }), QStringLiteral("数据库没有连接"));
   EXPECT_EQ(errorOf([&] { conn.execute(QStringLiteral("select 1")); }), QStringLiteral("数据库没有连接"));
 
   Connection other;

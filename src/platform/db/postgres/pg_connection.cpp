@@ -14,7 +14,11 @@ void ignoreNotice(void*, const char*) {}
 class PgConnection : public ConnectionBackend {
  public:
   PgConnection(PGconn* conn, QString uri) : uri_(std::move(uri)) { s_.conn = conn; }
-  ~PgConnection() override { PQfinish(s_.conn); }
+  // Statements still held elsewhere (a cache) outlive it and then say the database is closed.
+  ~PgConnection() override {
+    PQfinish(s_.conn);
+    s_.conn = nullptr;
+  }
 
   DatabaseKind kind() const override { return DatabaseKind::PostgreSQL; }
   QString connectionString() const override { return QStringLiteral("Provider=PostgreSQL;Data Source=%1").arg(uri_); }
@@ -30,11 +34,12 @@ class PgConnection : public ConnectionBackend {
     std::vector<std::string> parts = splitAtSemicolonsLenient(sql);
     if (parts.size() > 1) throw DbError(QStringLiteral("一次只能执行一条语句"));
     if (parts.empty()) throw DbError(QStringLiteral("语句是空的"));
-    if (!paramNames) return std::make_unique<PgStatement>(s_, numberParameters(sql));
+    // Text whose parameters the dialect layer did not number is numbered here.
+    if (!paramNames || paramNames->empty()) return std::make_unique<PgStatement>(session_, numberParameters(sql));
     NumberedStatement numbered{sql, {}};
     for (const std::string& name : *paramNames)
       numbered.names.push_back(name.empty() ? QString() : u':' + QString::fromStdString(name));
-    return std::make_unique<PgStatement>(s_, std::move(numbered));
+    return std::make_unique<PgStatement>(session_, std::move(numbered));
   }
 
   // A trigger's BEGIN … END stays one statement.
@@ -61,11 +66,12 @@ class PgConnection : public ConnectionBackend {
   void setProgressHandler(std::function<void()>) override {}
 
   QString newColumnType(const FieldDef& f) const override {
+    // Texts and dates stay case-insensitive, as every text column of the server schema is.
     switch (f.type) {
       case FieldType::Integer: return QStringLiteral("bigint");
       case FieldType::Float: return QStringLiteral("double precision");
       case FieldType::Blob: return QStringLiteral("bytea");
-      default: return QStringLiteral("text");
+      default: return QStringLiteral("citext");
     }
   }
 
@@ -94,7 +100,8 @@ class PgConnection : public ConnectionBackend {
     return PQntuples(r.r) > 0 ? QString::fromLatin1(PQgetvalue(r.r, 0, 0)) : QString();
   }
 
-  PgSession s_;
+  std::shared_ptr<PgSession> session_ = std::make_shared<PgSession>();
+  PgSession& s_ = *session_;
   QString uri_;
 };
 }  // namespace

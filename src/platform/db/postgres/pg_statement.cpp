@@ -40,7 +40,8 @@ double parseReal(const char* p, size_t len) {
 }
 }  // namespace
 
-PgStatement::PgStatement(PgSession& session, NumberedStatement text) : s_(session), text_(std::move(text)) {
+PgStatement::PgStatement(std::shared_ptr<PgSession> session, NumberedStatement text)
+    : session_(std::move(session)), s_(*session_), text_(std::move(text)) {
   const size_t n = text_.names.size();
   values_.resize(n);
   types_.assign(n, 0);
@@ -49,7 +50,7 @@ PgStatement::PgStatement(PgSession& session, NumberedStatement text) : s_(sessio
 }
 
 PgStatement::~PgStatement() {
-  if (!name_.empty() && PQstatus(s_.conn) == CONNECTION_OK &&
+  if (!name_.empty() && s_.conn && PQstatus(s_.conn) == CONNECTION_OK &&
       PQtransactionStatus(s_.conn) != PQTRANS_INERROR) {
     PgResult r(PQexec(s_.conn, ("deallocate " + name_).c_str()));
   }
@@ -94,6 +95,7 @@ void PgStatement::clearBindings() {
 }
 
 void PgStatement::run() {
+  if (!s_.conn) throw DbError(QStringLiteral("数据库没有连接"));
   const int n = int(values_.size());
   std::vector<const char*> values(static_cast<size_t>(n));
   std::vector<int> lengths(static_cast<size_t>(n));
@@ -138,6 +140,7 @@ bool PgStatement::step() {
 int PgStatement::columnCount() const {
   if (result_.r) return PQnfields(result_.r);
   if (!described_.r) {
+    if (!s_.conn) throw DbError(QStringLiteral("数据库没有连接"));
     // Not run yet: the server describes it without running it.
     PgResult prep(PQprepare(s_.conn, "", text_.sql.c_str(), int(types_.size()), types_.data()));
     checkPgResult(s_, prep.r);

@@ -8,6 +8,7 @@
 #include "platform/db/postgres/pg_result.h"
 #include "platform/db/statement.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace quorin {
 
 class PgStatement : public StatementBackend {
  public:
-  PgStatement(PgSession& session, NumberedStatement text);
+  // The statement keeps the session alive; once the connection is closed it reports so.
+  PgStatement(std::shared_ptr<PgSession> session, NumberedStatement text);
   ~PgStatement() override;
 
   int parameterCount() const override { return int(text_.names.size()); }
@@ -41,6 +43,7 @@ class PgStatement : public StatementBackend {
   void run();
   void slot(int i, std::string value, Oid type, bool null, bool binary = false);
 
+  std::shared_ptr<PgSession> session_;
   PgSession& s_;
   NumberedStatement text_;
   std::vector<std::string> values_;
