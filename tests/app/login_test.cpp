@@ -161,7 +161,10 @@ TEST(LoginWindow, NamesTheDatabaseItWillOpen) {
   EXPECT_TRUE(file.LB_database->text().startsWith(QStringLiteral("数据库文件："))) << file.LB_database->text().toStdString();
   // A server database is named, not opened, until the user confirms.
   TloginForm server(QStringLiteral("postgresql://clerk@db.example:5433/shop"), port);
-  EXPECT_EQ(server.LB_database->text(), QStringLiteral("数据库服务器：postgresql://clerk@db.example:5433/shop"));
+  // The full name in the tool tip; the line itself is shortened in the middle when too long.
+  EXPECT_EQ(server.LB_database->toolTip(), QStringLiteral("数据库服务器：postgresql://clerk@db.example:5433/shop"));
+  EXPECT_TRUE(server.LB_database->text().startsWith(QStringLiteral("数据库服务器：postgresql://")))
+      << server.LB_database->text().toStdString();
   EXPECT_TRUE(port.entries().empty());
 }
 
