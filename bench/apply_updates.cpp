@@ -1,10 +1,11 @@
 // Applying 10,000 edited rows from a client dataset against a hand-written loop of prepared
 // UPDATEs in one transaction.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 using namespace quorin;
@@ -31,7 +32,7 @@ Table& table() {
 }
 
 void BM_HandWrittenUpdates(benchmark::State& state) {
-  sqlite3* db = table().conn.handle();
+  sqlite3* db = sqliteHandle(table().conn);
   int round = 0;
   for (auto _ : state) {
     ++round;

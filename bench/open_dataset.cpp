@@ -1,10 +1,11 @@
 // Opening a client dataset over 1,000,000 rows x 10 columns against a bare sqlite3_step loop
 // that reads every column; also reports the bytes held per cell.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 using namespace quorin;
@@ -34,7 +35,7 @@ BigTable& table() {
 }
 
 void BM_RawStepLoop(benchmark::State& state) {
-  sqlite3* db = table().conn.handle();
+  sqlite3* db = sqliteHandle(table().conn);
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from big", -1, &st, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/step_statement.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction_retry.h"
 
 #include <QDateTime>
 #include <utility>
@@ -155,91 +156,95 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
   const qint64 loadedCt = ctField ? ctField.asInteger() : 0;
   const QString docdate = isoDateOf(header, QStringLiteral("docdate"));
 
-  conn.beginTrans();
-  try {
-    const QString periodid = periodFor(ctx, form, header, docdate);
-    if (periodid.isEmpty()) {
-      conn.rollbackTrans();
-      ctx.port().message(QStringLiteral("当前期间未打开"));
-      return false;
-    }
-    if (!isNew && ctField) {
-      const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
-                                            QStringLiteral(" where doccode=:c and ct=:ct"),
-                                        {{"c", oldCode}, {"ct", loadedCt}});
-      if (!same.isValid()) {
+  // A conflict on the server rolls everything back, the header's in-memory values included
+  // (the snapshot), and the whole save runs again.
+  return retryOnConflict(conn, [&]() -> bool {
+    conn.beginTrans();
+    try {
+      const QString periodid = periodFor(ctx, form, header, docdate);
+      if (periodid.isEmpty()) {
         conn.rollbackTrans();
-        ctx.port().message(staleDocumentMessage());
+        ctx.port().message(QStringLiteral("当前期间未打开"));
         return false;
       }
-    }
-    header.edit();
-    setIfPresent(header, "periodid", periodid);
-    QString code = oldCode;
-    qint64 ct = loadedCt;
-    Field status = header.findField(QStringLiteral("docstatus"));
-    if (isNew) {
-      code = newdoccode(ctx, form.formid);
-      const qint64 logStatus = status ? status.asInteger() : 0;
-      if (status && (!laterShape || status.isNull())) status.setValue(form.predocstatus);
-      writeLogRow(ctx, form, code, docdate, laterShape && status ? status.asInteger() : logStatus,
-                  QStringLiteral("创建"), laterShape);
-      setIfPresent(header, "entername", ctx.curusername());
-      setIfPresent(header, "enterdate", laterShape ? ctx.todayText() : ctx.nowText());
-      ct = 1;
-    } else {
-      writeLogRow(ctx, form, code, docdate, status ? status.asInteger() : 0, QStringLiteral("修改"), true);
-    }
-    header.fieldByName(QStringLiteral("doccode")).setValue(code);
-    setIfPresent(header, "modifyname", ctx.curusername());
-    setIfPresent(header, "modifydate", laterShape ? ctx.todayText() : ctx.nowText());
-    if (ctField) ctField.setValue(ct + 1);
-    Field formid = header.findField(QStringLiteral("formid"));
-    if (formid && formid.asInteger() == 0) formid.setValue(form.formid);
-    header.post();
-    applyOrThrow(header);
-    auto stampCode = [&](ClientDataset& rows) {
-      Field dc = rows.fieldByName(QStringLiteral("doccode"));
-      if (dc.asString() != code) {
-        rows.edit();
-        dc.setValue(code);
-        rows.post();
+      if (!isNew && ctField) {
+        const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
+                                              QStringLiteral(" where doccode=:c and ct=:ct"),
+                                          {{"c", oldCode}, {"ct", loadedCt}});
+        if (!same.isValid()) {
+          conn.rollbackTrans();
+          ctx.port().message(staleDocumentMessage());
+          return false;
+        }
       }
-      return true;
-    };
-    if (sub.rows && sub.rows->active()) {
-      overAllRows(*sub.rows, [&] { return stampCode(*sub.rows); });
-      const bool wasFiltered = sub.rows->filtered();
-      sub.rows->setFiltered(false);
-      try {
-        applyOrThrow(*sub.rows);
-      } catch (...) {
+      header.edit();
+      setIfPresent(header, "periodid", periodid);
+      QString code = oldCode;
+      qint64 ct = loadedCt;
+      Field status = header.findField(QStringLiteral("docstatus"));
+      if (isNew) {
+        code = newdoccode(ctx, form.formid);
+        const qint64 logStatus = status ? status.asInteger() : 0;
+        if (status && (!laterShape || status.isNull())) status.setValue(form.predocstatus);
+        writeLogRow(ctx, form, code, docdate, laterShape && status ? status.asInteger() : logStatus,
+                    QStringLiteral("创建"), laterShape);
+        setIfPresent(header, "entername", ctx.curusername());
+        setIfPresent(header, "enterdate", laterShape ? ctx.todayText() : ctx.nowText());
+        ct = 1;
+      } else {
+        writeLogRow(ctx, form, code, docdate, status ? status.asInteger() : 0, QStringLiteral("修改"), true);
+      }
+      header.fieldByName(QStringLiteral("doccode")).setValue(code);
+      setIfPresent(header, "modifyname", ctx.curusername());
+      setIfPresent(header, "modifydate", laterShape ? ctx.todayText() : ctx.nowText());
+      if (ctField) ctField.setValue(ct + 1);
+      Field formid = header.findField(QStringLiteral("formid"));
+      if (formid && formid.asInteger() == 0) formid.setValue(form.formid);
+      header.post();
+      applyOrThrow(header);
+      auto stampCode = [&](ClientDataset& rows) {
+        Field dc = rows.fieldByName(QStringLiteral("doccode"));
+        if (dc.asString() != code) {
+          rows.edit();
+          dc.setValue(code);
+          rows.post();
+        }
+        return true;
+      };
+      if (sub.rows && sub.rows->active()) {
+        overAllRows(*sub.rows, [&] { return stampCode(*sub.rows); });
+        const bool wasFiltered = sub.rows->filtered();
+        sub.rows->setFiltered(false);
+        try {
+          applyOrThrow(*sub.rows);
+        } catch (...) {
+          sub.rows->setFiltered(wasFiltered);
+          throw;
+        }
         sub.rows->setFiltered(wasFiltered);
-        throw;
       }
-      sub.rows->setFiltered(wasFiltered);
+      if (detail && detail->active()) {
+        const int bm = detail->isEmpty() ? -1 : detail->bookmark();
+        for (detail->first(); !detail->eof(); detail->next()) stampCode(*detail);
+        if (bm >= 0 && detail->bookmarkValid(bm)) detail->gotoBookmark(bm);
+        applyOrThrow(*detail);
+      }
+      if (laterShape) runAfterSaveProcedure(conn, form.dealAfterDocSave, header);
+      conn.commitTrans();
+    } catch (const StepError& e) {
+      conn.rollbackTrans();
+      if (header.isEditing()) header.cancel();
+      snapshot.restore();
+      ctx.port().message(e.text());
+      return false;
+    } catch (...) {
+      conn.rollbackTrans();
+      if (header.isEditing()) header.cancel();
+      snapshot.restore();
+      throw;
     }
-    if (detail && detail->active()) {
-      const int bm = detail->isEmpty() ? -1 : detail->bookmark();
-      for (detail->first(); !detail->eof(); detail->next()) stampCode(*detail);
-      if (bm >= 0 && detail->bookmarkValid(bm)) detail->gotoBookmark(bm);
-      applyOrThrow(*detail);
-    }
-    if (laterShape) runAfterSaveProcedure(conn, form.dealAfterDocSave, header);
-    conn.commitTrans();
-  } catch (const StepError& e) {
-    conn.rollbackTrans();
-    if (header.isEditing()) header.cancel();
-    snapshot.restore();
-    ctx.port().message(e.text());
-    return false;
-  } catch (...) {
-    conn.rollbackTrans();
-    if (header.isEditing()) header.cancel();
-    snapshot.restore();
-    throw;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool deleteDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode, qint64 ct) {

@@ -4,7 +4,9 @@
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -149,6 +151,21 @@ TEST(LoginWindow, CaptionCarriesTitleVersionAndBuildDate) {
   EXPECT_EQ(login.size(), QSize(357, 205));
   EXPECT_EQ(login.ED_password->echoMode(), QLineEdit::Password);
   EXPECT_FALSE(login.BT_exit->isVisible());
+}
+
+TEST(LoginWindow, NamesTheDatabaseItWillOpen) {
+  TempDatabase db;
+  RecordingUserPort port;
+  TloginForm file(db.path(), port);
+  EXPECT_EQ(file.LB_database->toolTip(), QStringLiteral("数据库文件：") + QDir::toNativeSeparators(db.path()));
+  EXPECT_TRUE(file.LB_database->text().startsWith(QStringLiteral("数据库文件："))) << file.LB_database->text().toStdString();
+  // A server database is named, not opened, until the user confirms.
+  TloginForm server(QStringLiteral("postgresql://clerk@db.example:5433/shop"), port);
+  // The full name in the tool tip; the line itself is shortened in the middle when too long.
+  EXPECT_EQ(server.LB_database->toolTip(), QStringLiteral("数据库服务器：postgresql://clerk@db.example:5433/shop"));
+  EXPECT_TRUE(server.LB_database->text().startsWith(QStringLiteral("数据库服务器：postgresql://")))
+      << server.LB_database->text().toStdString();
+  EXPECT_TRUE(port.entries().empty());
 }
 
 }  // namespace

@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"FileNamedDbBeside", Beside::PlainFile, "", Source::PerUser}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server database is named by its URI, taken as it is: never made a path of this folder.
+TEST(DatabaseLocation, AServerUriIsTakenAsGiven) {
+  Folders f;
+  QDir().mkpath(f.besideFolder());
+  const QString uri = QStringLiteral("postgresql://clerk@db.example:5433/shop");
+  const DatabaseLocation loc = locateDatabase(uri, f.program, f.perUser);
+  EXPECT_EQ(loc.source, Source::Argument);
+  EXPECT_EQ(loc.path, uri);
+  EXPECT_EQ(databaseCaption(uri), QStringLiteral("数据库服务器：") + uri);
+}
+
 // The per-user place is the desktop's data folder named after the program.
 TEST(PerUserDataDir, IsTheProgramsFolderInTheUsersDataHome) {
   QTemporaryDir home;

@@ -3,7 +3,7 @@
 // schema and an optional fixture, removed when the test ends.
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include <QDir>
 #include <QStringList>

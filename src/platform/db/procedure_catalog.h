@@ -2,17 +2,18 @@
 // Stored procedures and table-valued functions of the database, kept as rows of
 // _sysprocedure (name, kind 'P' or 'F', body) and _sysprocparam (ordered parameters).
 // `exec name args`, function calls in FROM and INFORMATION_SCHEMA.PARAMETERS are served from it.
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/sql_translator.h"
 #include <QHash>
 #include <QString>
 
-struct sqlite3;
 
 namespace quorin {
 
+class Connection;
+
 class ProcedureCatalog : public ProcedureLookup {
  public:
-  void load(sqlite3* db);  // tables missing: an empty catalogue
+  void load(Connection& conn);  // tables missing: an empty catalogue
   const ProcedureDef* findProcedure(const QString& name) const override;
   int size() const { return int(byName_.size()); }
 
