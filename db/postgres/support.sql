@@ -624,6 +624,7 @@ BEGIN
   IF kind = 'date' THEN RETURN to_char(d, 'YYYY-MM-DD'); END IF;
   IF kind = 'time' THEN RETURN to_char(d, 'HH24:MI:SS'); END IF;
   IF kind = 'datetime' THEN RETURN to_char(d, 'YYYY-MM-DD HH24:MI:SS'); END IF;
+  IF fmt = '%s' THEN RETURN extract(epoch FROM d)::bigint::text; END IF;
   fmt := replace(replace(replace(replace(replace(replace(replace(fmt, '%Y', 'YYYY'), '%m', 'MM'), '%d', 'DD'),
                  '%H', 'HH24'), '%M', 'MI'), '%S', 'SS'), '%j', 'DDD');
   RETURN to_char(d, fmt);
