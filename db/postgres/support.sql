@@ -641,3 +641,10 @@ DO $$ BEGIN
     CREATE CAST (text AS bytea) WITH FUNCTION qtextbytes(text) AS ASSIGNMENT;
   END IF;
 END $$;
+
+-- SQLite's list of tables and views, for statements asking whether a table exists.
+CREATE OR REPLACE VIEW sqlite_master AS
+  SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'table' END::citext AS type,
+         c.relname::citext AS name, c.relname::citext AS tbl_name, NULL::citext AS sql
+    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'i', 'p', 'm');
