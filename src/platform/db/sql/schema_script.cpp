@@ -1,6 +1,7 @@
 #include "platform/db/sql/schema_script.h"
 
 #include "platform/db/assets.h"
+#include "platform/db/connection_backend.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql/sql_tokenizer.h"
 
@@ -90,5 +91,25 @@ std::vector<std::string> schemaStatements(const QString& script, SqlDialect dial
 }
 
 QString postgresSupportScript() { return assetText(QStringLiteral("postgres/support.sql")); }
+
+void applySchemaScript(Connection& conn, const QString& script) {
+  ConnectionBackend* backend = conn.backend();
+  if (!backend) throw DbError(QStringLiteral("数据库没有连接"));
+  if (backend->kind() != DatabaseKind::PostgreSQL) {
+    backend->executeScript(script);
+    return;
+  }
+  const std::vector<std::string> statements = schemaStatements(script, SqlDialect::PostgreSQL);
+  // qnow() is the support script's first function: a database without it has none of them.
+  if (conn.scalar(QStringLiteral("select count(*) from pg_proc where proname = 'qnow'")).toInt() == 0)
+    backend->executeScript(postgresSupportScript());
+  for (const std::string& s : statements) {
+    try {
+      backend->executeScript(QString::fromStdString(s));
+    } catch (const DbError& e) {
+      throw DbError(QStringLiteral("%1\n%2").arg(e.text(), QString::fromStdString(s).left(300)));
+    }
+  }
+}
 
 }  // namespace quorin

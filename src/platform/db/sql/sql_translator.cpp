@@ -84,7 +84,6 @@ TranslatedStatement translateExec(const std::vector<Token>& tokens, size_t lengt
       out.args.push_back(writer.write(r));
     }
   }
-  out.paramNames = writer.paramNames();
   return out;
 }
 
@@ -288,7 +287,6 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
     writer.markColumnDefinitions(alterTableAddColumn(root));
   }
   out.sql = writer.write(rangeOf(root));
-  out.paramNames = writer.paramNames();
   if (!writer.nullDefaults().empty()) nullDefaultTrigger(root, writer, out.after);
   if (out.kind == TranslatedStatement::Kind::SelectInto && dialect == SqlDialect::PostgreSQL) {
     const std::vector<Token> name = tokenizeSql(out.target);

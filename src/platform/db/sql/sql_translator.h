@@ -56,10 +56,6 @@ struct TranslatedStatement {
   QString procedure;               // Exec: the procedure's name as written
   std::vector<std::string> args;   // Exec: positional argument expressions (SQLite text)
   std::vector<std::pair<QString, std::string>> namedArgs;  // Exec: "@p = value" forms
-  // PostgreSQL: the names (as written, without ":" or "@") of the parameters $1, $2, …, in
-  // order; one name may stand for several. A "?" has an empty name and takes the next
-  // positional value. Empty for SQLite, which binds the names as written.
-  std::vector<std::string> paramNames;
   // PostgreSQL: statements to run right after this one, in order (the trigger that turns a
   // NULL into a column's default after a create table; the trigger of a trigger function).
   std::vector<std::string> after;

@@ -69,17 +69,10 @@ std::string Writer::parameter(const Token& t) {
   }
   if (equalsLower(t.raw, "@@identity")) return "lastval()";
   if (equalsLower(t.raw, "@@rowcount")) throw DbError(QStringLiteral("PostgreSQL 不支持 @@rowcount"));
-  const std::string key = lower(t.raw);
-  auto body = bodyParams_.find(key);
+  auto body = bodyParams_.find(lower(t.raw));
   if (body != bodyParams_.end()) return body->second;
-  std::vector<std::string>& names = sharedParams_ ? *sharedParams_ : paramNames_;
-  const std::string name = t.raw == "?" ? std::string() : std::string(t.raw.substr(1));
-  if (!name.empty()) {
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i].size() == name.size() && equalsLower(names[i], lower(name))) return "$" + std::to_string(i + 1);
-  }
-  names.push_back(name);
-  return "$" + std::to_string(names.size());
+  // The server connection numbers :name, @name and ? when it prepares the text.
+  return std::string(t.raw);
 }
 
 // The arguments from `from` on, each passed as text.
@@ -298,7 +291,6 @@ std::string Writer::writeTableFunctionPostgres(const ProcedureDef& def, const No
   const Nodes tree = buildTree(tokens.data(), tokens.data() + count);
   Writer inner(procs_, dialect_, SqlSource::Native);
   inner.setBodyParams(std::move(bodyParams));
-  inner.shareParams(sharedParams_ ? sharedParams_ : &paramNames_);
   inner.aliases_ = aliases_ + 100;
   std::string text = inner.write(rangeOf(tree));
   // A body of its own WITH keeps it: the arguments become its first table.
