@@ -59,8 +59,10 @@ EXCEPTION WHEN others THEN
 END $$;
 
 -- A date and time as the stored texts are written: the time only when it is not midnight.
+-- Years 1 to 9999 only, as the legacy engines.
 CREATE OR REPLACE FUNCTION qdatetext(value timestamp) RETURNS citext LANGUAGE sql IMMUTABLE AS
-$$ SELECT CASE WHEN value::time = '00:00' THEN to_char(value, 'YYYY-MM-DD')
+$$ SELECT CASE WHEN extract(year FROM value) NOT BETWEEN 1 AND 9999 THEN qerror('日期超出范围')
+               WHEN value::time = '00:00' THEN to_char(value, 'YYYY-MM-DD')
                ELSE to_char(value, 'YYYY-MM-DD HH24:MI:SS') END::citext $$;
 
 -- A number as the legacy engines print it: whole numbers without a fraction.
@@ -89,11 +91,19 @@ BEGIN
   IF trim(a) = '' THEN n := 0; END IF;
   IF n IS NOT NULL THEN RETURN qnumbertext(n + b); END IF;
   d := qtimestamp(a);
-  IF d IS NOT NULL THEN RETURN qdatetext(d + b * interval '1 day'); END IF;
+  IF d IS NOT NULL THEN
+    IF abs(b) > 4e6 THEN RAISE EXCEPTION '日期超出范围'; END IF;
+    RETURN qdatetext(d + b * interval '1 day');
+  END IF;
   RAISE EXCEPTION '类型不匹配: ''%'' + ''%''', a, b;
 END $$;
 CREATE OR REPLACE FUNCTION qplus(a double precision, b text) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT qplus(b, a) $$;
+-- A text literal next to a whole-number column would otherwise be read as a number.
+CREATE OR REPLACE FUNCTION qplus(a text, b bigint) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT qplus(a, b::double precision) $$;
+CREATE OR REPLACE FUNCTION qplus(a bigint, b text) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT qplus(b, a::double precision) $$;
 
 CREATE OR REPLACE FUNCTION qminus(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
 CREATE OR REPLACE FUNCTION qminus(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
@@ -123,7 +133,10 @@ BEGIN
   IF trim(a) = '' THEN n := 0; END IF;
   IF n IS NOT NULL THEN RETURN qnumbertext(n - b); END IF;
   d := qtimestamp(a);
-  IF d IS NOT NULL THEN RETURN qdatetext(d - b * interval '1 day'); END IF;
+  IF d IS NOT NULL THEN
+    IF abs(b) > 4e6 THEN RAISE EXCEPTION '日期超出范围'; END IF;
+    RETURN qdatetext(d - b * interval '1 day');
+  END IF;
   RAISE EXCEPTION '类型不匹配: ''%'' - ''%''', a, b;
 END $$;
 CREATE OR REPLACE FUNCTION qminus(a double precision, b text) RETURNS double precision LANGUAGE plpgsql IMMUTABLE AS $$
@@ -134,6 +147,12 @@ BEGIN
   IF n IS NULL THEN RAISE EXCEPTION '类型不匹配: ''%'' - ''%''', a, b; END IF;
   RETURN a - n;
 END $$;
+
+-- A text literal next to a whole-number column would otherwise be read as a number.
+CREATE OR REPLACE FUNCTION qminus(a text, b bigint) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT qminus(a, b::double precision) $$;
+CREATE OR REPLACE FUNCTION qminus(a bigint, b text) RETURNS double precision LANGUAGE sql IMMUTABLE AS
+$$ SELECT qminus(a::double precision, b) $$;
 
 -- Jet's "&": a null joins as the empty text; all operands null give null.
 CREATE OR REPLACE FUNCTION qconcat(VARIADIC parts text[]) RETURNS citext LANGUAGE sql IMMUTABLE AS

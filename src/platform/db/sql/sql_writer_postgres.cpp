@@ -59,6 +59,19 @@ std::string conversionFunction(std::string_view type) {
   return std::string();
 }
 
+// decimal(p, s) and numeric(p, s) round to s places (none without a scale), money to 4.
+std::string roundedDecimal(const std::string& value, std::string_view type, const Node* sizes) {
+  const std::string t = lower(type);
+  if (t == "money" || t == "smallmoney") return "round(" + value + ", 4)";
+  if (t != "decimal" && t != "numeric") return value;
+  std::string scale = "0";
+  if (sizes && sizes->kind == Node::Group) {
+    const std::vector<NodeRange> p = splitAtCommas(rangeOf(sizes->kids));
+    if (p.size() == 2) scale = rawText(p[1]);
+  }
+  return "round(" + value + ", " + scale + ")";
+}
+
 }  // namespace
 
 std::string Writer::parameter(const Token& t) {
@@ -136,6 +149,11 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
     return "printf(" + textArgs(parts, 0) + ")";
   }
   if (fn == "char" && !parts.empty()) return call("chr");
+  if (fn == "group_concat" && (parts.size() == 1 || parts.size() == 2)) {
+    textual = false;
+    return "string_agg((" + write(parts[0]) + ")::text, " + (parts.size() == 2 ? write(parts[1]) : std::string("','")) +
+           ")::citext";
+  }
   if (fn == "int" && parts.size() == 1) return call("qint");
   if ((fn == "max" || fn == "min") && parts.size() >= 2) {  // SQLite's scalar max and min
     textual = false;
@@ -154,6 +172,9 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
     if (conv.empty()) throw DbError(QStringLiteral("不认识的类型: %1").arg(QString::fromStdString(type)));
     textual = false;
     numeric = conv == "qcint" || conv == "qcdbl" || conv == "qcbit";
+    if (conv == "qcdbl")
+      return roundedDecimal(conv + "(" + write(parts[1]) + ")", parts[0][0].tok->raw,
+                            parts[0].size() > 1 ? &parts[0][1] : nullptr);
     std::string out = conv + "(" + write(parts[1]);
     if (conv == "qcstr" || conv == "qcdate") out += parts.size() > 2 ? ", " + write(parts[2]) : std::string(", 0");
     if (conv == "qcstr" && parts[0].size() > 1 && parts[0][1].kind == Node::Group)
@@ -174,6 +195,7 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
         std::string out = conv + "(" + value + (conv == "qcstr" || conv == "qcdate" ? ", 0)" : ")");
         if (conv == "qcstr" && as + 2 < r.end && as[2].kind == Node::Group)
           return "left(" + out + ", " + rawText(rangeOf(as[2].kids)) + ")::citext";
+        if (conv == "qcdbl") return roundedDecimal(out, base, as + 2 < r.end ? &as[2] : nullptr);
         return out;
       }
     }
