@@ -64,7 +64,7 @@ TEST(PostgresText, LegacyFormsBecomeServerText) {
       {"select int(2.5) as i, format(d, 'yyyy-mm') as f, format(d, [yyyy]) as g from t",
        "select qint(2.5::float8) as i, qformat(d, 'yyyy-mm') as f, qformat(d, 'yyyy') as g from t"},
       {"select convert(varchar(7), d, 120) as p, cast(q as int) as n, cast(q as money) as m from t",
-       "select left(qcstr(d, 120), 7)::citext as p, qcint(q) as n, qcdbl(q) as m from t"},
+       "select left(qcstr(d, 120), 7)::citext as p, qcint(q) as n, round(qcdbl(q), 4) as m from t"},
       {"select datediff(day, a, b) as n, dateadd(\"m\", 1, a) as d from t",
        "select datediff('day', a, b) as n, dateadd('m', 1, a) as d from t"},
       // "+" by operand type, "&", "/" as reals, reals as float8
