@@ -667,3 +667,16 @@ CREATE OR REPLACE VIEW sqlite_master AS
          c.relname::citext AS name, c.relname::citext AS tbl_name, NULL::citext AS sql
     FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
    WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'i', 'p', 'm');
+
+-- select … into makes its table from the select's types: its text columns become citext, so
+-- they compare as every other text does.
+CREATE OR REPLACE FUNCTION qcitext_columns(tablename text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  c record;
+BEGIN
+  FOR c IN SELECT a.attname FROM pg_attribute a
+            WHERE a.attrelid = tablename::regclass AND a.attnum > 0 AND NOT a.attisdropped
+              AND a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype) LOOP
+    EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE citext', tablename::regclass, c.attname);
+  END LOOP;
+END $$;

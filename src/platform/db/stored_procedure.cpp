@@ -28,9 +28,10 @@ QVariantMap runProcedure(Connection& conn, const ProcedureDef& proc, const QVari
   conn.beginTrans();
   try {
     for (const std::string& text : conn.backend()->splitStatements(proc.body.toStdString())) {
-      // The body is SQLite text: the server gets it rewritten by the dialect layer.
-      Statement st = conn.prepareNative(
-          conn.isServer() ? translateSql(text, &conn.procedures(), SqlDialect::PostgreSQL, SqlSource::Native).sql : text);
+      // SQLite text; the server gets the dialect layer's rewriting, parameters typed as declared.
+      Statement st = conn.isServer() ? conn.prepareTranslated(translateProcedureStatement(
+                                           text, &conn.procedures(), proc, SqlDialect::PostgreSQL))
+                                     : conn.prepareNative(text);
       for (int i = 1; i <= st.parameterCount(); ++i) {
         const QString name = st.parameterName(i);
         if (name.isEmpty()) continue;

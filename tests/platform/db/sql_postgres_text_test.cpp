@@ -89,6 +89,15 @@ TEST(PostgresText, LegacyFormsBecomeServerText) {
   }
 }
 
+TEST(PostgresText, ParametersAreNumberedByName) {
+  TranslatedStatement t = translateSql("select * from t where a=:a and b=@B and c=:A and d=?", nullptr,
+                                       SqlDialect::PostgreSQL);
+  EXPECT_EQ(t.sql, "select * from t where a=$1 and b=$2 and c=$1 and d=$3");
+  EXPECT_EQ(t.paramNames, (std::vector<std::string>{"a", "B", ""}));
+  // SQLite keeps the names as written and reports none.
+  EXPECT_TRUE(translateSql("select :a", nullptr).paramNames.empty());
+}
+
 TEST(PostgresText, SelectIntoAndExec) {
   TranslatedStatement t = translateSql("select a, b into T8009 from t where a > 1", nullptr, SqlDialect::PostgreSQL);
   ASSERT_EQ(t.kind, TranslatedStatement::Kind::SelectInto);
@@ -96,7 +105,8 @@ TEST(PostgresText, SelectIntoAndExec) {
 
   t = translateSql("exec sp_post :doc, 2.5", nullptr, SqlDialect::PostgreSQL);
   ASSERT_EQ(t.kind, TranslatedStatement::Kind::Exec);
-  EXPECT_EQ(t.args, (std::vector<std::string>{":doc", "2.5::float8"}));
+  EXPECT_EQ(t.args, (std::vector<std::string>{"$1", "2.5::float8"}));
+  EXPECT_EQ(t.paramNames, (std::vector<std::string>{"doc"}));
 }
 
 // A table-valued function's body is SQLite text: written for the server with its "/" left as
@@ -104,7 +114,7 @@ TEST(PostgresText, SelectIntoAndExec) {
 TEST(PostgresText, TableValuedFunctionBody) {
   OneFunction procs;
   EXPECT_EQ(pg("select store, sum(qty) as q from fn_sales('2009-01-01', :min) group by store", &procs),
-            "select store, sum(qty) as q from (WITH _dt1(p1, p2) AS (SELECT '2009-01-01', :min) select stcode as store, "
+            "select store, sum(qty) as q from (WITH _dt1(p1, p2) AS (SELECT '2009-01-01', $1) select stcode as store, "
             "qty from imatdoc_d where docdate >= (SELECT p1 FROM _dt1) and qty >= (SELECT p2 FROM _dt1) and qty / 2 > "
             "0) AS \"fn_sales\" group by store");
   EXPECT_THROW(pg("select * from fn_sales('2009-01-01')", &procs), DbError);
@@ -117,7 +127,7 @@ TEST(PostgresText, UpsertsAndInsertOrIgnore) {
                          "UPDATE SET curcode = curcode + 1 RETURNING curcode",
                          nullptr, SqlDialect::PostgreSQL, SqlSource::Native)
                 .sql,
-            "INSERT INTO gdoctype(formid, curcode) SELECT @formid, 0 WHERE true ON CONFLICT(formid) DO UPDATE SET curcode = "
+            "INSERT INTO gdoctype(formid, curcode) SELECT $1, 0 WHERE true ON CONFLICT(formid) DO UPDATE SET curcode = "
             "\"gdoctype\".curcode + 1 RETURNING curcode");
   EXPECT_THROW(pg("insert or replace into p values (1)"), DbError);
 }

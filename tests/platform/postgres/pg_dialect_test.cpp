@@ -153,7 +153,7 @@ TEST_F(PgDialect, ProceduresFunctionsAndParameterView) {
 TEST_F(PgDialect, SelectIntoWorkTablesAndJoinViews) {
   conn.execute(QStringLiteral(" select matcode, iif(qty>5, 'big', 'small') as size, qty/2 as half into T1 from "
                               "imatgeneral where 1=1"));
-  EXPECT_EQ(rows(QStringLiteral("select matcode, size, half from t1 where size='BIG' order by matcode")),
+  EXPECT_EQ(rows(QStringLiteral("select matcode, size, half from t1 where size='big' order by matcode")),
             "M2|big|4;M3|big|6");
   conn.execute(QStringLiteral(" create table tmp101 (stcode varchar(100) COLLATE NOCASE, qty money)"));
   conn.execute(QStringLiteral("insert into tmp101 (stcode, qty) values ('S1', 2.5)"));

@@ -95,21 +95,11 @@ QString postgresSupportScript() { return assetText(QStringLiteral("postgres/supp
 void applySchemaScript(Connection& conn, const QString& script) {
   ConnectionBackend* backend = conn.backend();
   if (!backend) throw DbError(QStringLiteral("数据库没有连接"));
-  if (backend->kind() != DatabaseKind::PostgreSQL) {
-    backend->executeScript(script);
-    return;
-  }
-  const std::vector<std::string> statements = schemaStatements(script, SqlDialect::PostgreSQL);
   // qnow() is the support script's first function: a database without it has none of them.
-  if (conn.scalar(QStringLiteral("select count(*) from pg_proc where proname = 'qnow'")).toInt() == 0)
+  if (backend->kind() == DatabaseKind::PostgreSQL &&
+      conn.scalar(QStringLiteral("select count(*) from pg_proc where proname = 'qnow'")).toInt() == 0)
     backend->executeScript(postgresSupportScript());
-  for (const std::string& s : statements) {
-    try {
-      backend->executeScript(QString::fromStdString(s));
-    } catch (const DbError& e) {
-      throw DbError(QStringLiteral("%1\n%2").arg(e.text(), QString::fromStdString(s).left(300)));
-    }
-  }
+  conn.executeScript(script);  // on the server: each statement of schemaStatements()
 }
 
 }  // namespace quorin

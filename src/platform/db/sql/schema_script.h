@@ -32,8 +32,8 @@ std::vector<std::string> schemaStatements(const QString& script, SqlDialect dial
 QString postgresSupportScript();
 
 // Applies a script to the connection's database: SQLite runs it as it stands; a server database
-// first gets the support script when it lacks it, then the rewritten statements one by one.
-// DbError with the database's text (and the statement) on the first failure.
+// first gets the support script when it lacks it, then the rewritten statements one by one
+// (Connection::executeScript). DbError with the database's text on the first failure.
 void applySchemaScript(Connection& conn, const QString& script);
 
 }  // namespace quorin

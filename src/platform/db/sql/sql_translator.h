@@ -56,6 +56,10 @@ struct TranslatedStatement {
   QString procedure;               // Exec: the procedure's name as written
   std::vector<std::string> args;   // Exec: positional argument expressions (SQLite text)
   std::vector<std::pair<QString, std::string>> namedArgs;  // Exec: "@p = value" forms
+  // PostgreSQL: the names (as written, without ":" or "@") of the parameters $1, $2, …, in
+  // order; one name may stand for several. A "?" has an empty name and takes the next
+  // positional value. Empty for SQLite, which binds the names as written.
+  std::vector<std::string> paramNames;
   // PostgreSQL: statements to run right after this one, in order (the trigger that turns a
   // NULL into a column's default after a create table; the trigger of a trigger function).
   std::vector<std::string> after;
@@ -65,6 +69,11 @@ struct TranslatedStatement {
 // cannot be tokenized (an unterminated quote).
 TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup* procedures,
                                  SqlDialect dialect = SqlDialect::SQLite, SqlSource source = SqlSource::Legacy);
+
+// A statement of a procedure's body (SQLite text) for the dialect; on PostgreSQL its parameters
+// carry the types the catalogue declares.
+TranslatedStatement translateProcedureStatement(std::string_view text, const ProcedureLookup* procedures,
+                                                const ProcedureDef& procedure, SqlDialect dialect);
 
 // PostgreSQL: "select … into T" as the one statement that makes T ("CREATE TABLE t AS …").
 std::string createTableAs(const TranslatedStatement& selectInto);

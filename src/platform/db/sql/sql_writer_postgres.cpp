@@ -84,8 +84,19 @@ std::string Writer::parameter(const Token& t) {
   if (equalsLower(t.raw, "@@rowcount")) throw DbError(QStringLiteral("PostgreSQL 不支持 @@rowcount"));
   auto body = bodyParams_.find(lower(t.raw));
   if (body != bodyParams_.end()) return body->second;
-  // The server connection numbers :name, @name and ? when it prepares the text.
-  return std::string(t.raw);
+  std::vector<std::string>& names = sharedParams_ ? *sharedParams_ : paramNames_;
+  const std::string name = t.raw == "?" ? std::string() : std::string(t.raw.substr(1));
+  if (!name.empty()) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].size() == name.size() && equalsLower(names[i], lower(name))) {
+        auto type = paramTypes_.find(lower(t.raw));
+        return "$" + std::to_string(i + 1) + (type != paramTypes_.end() ? "::" + type->second : std::string());
+      }
+  }
+  names.push_back(name);
+  auto type = paramTypes_.find(lower(t.raw));
+  if (type != paramTypes_.end()) return "$" + std::to_string(names.size()) + "::" + type->second;
+  return "$" + std::to_string(names.size());
 }
 
 // The arguments from `from` on, each passed as text.
@@ -96,6 +107,15 @@ std::string Writer::textArgs(const std::vector<NodeRange>& args, size_t from) {
     out += "(" + write(args[i]) + ")::text";
   }
   return out;
+}
+
+void Writer::setParamTypes(const std::vector<ProcedureParam>& params) {
+  for (const ProcedureParam& p : params) {
+    const std::string name = lower(p.name.toStdString());
+    const size_t paren = p.dataType.indexOf(u'(');
+    const std::string type = postgresType(p.dataType.left(paren < 0 ? p.dataType.size() : paren).trimmed().toStdString());
+    if (!type.empty()) paramTypes_[name] = type == "double precision" ? "float8" : type;
+  }
 }
 
 // Calls of the legacy functions. textual: the result is a text the caller makes citext (the
@@ -298,8 +318,14 @@ std::string Writer::writeTableFunctionPostgres(const ProcedureDef& def, const No
     out += "WITH " + argTable + "(";
     for (size_t k = 0; k < names.size(); ++k) out += (k ? ", p" : "p") + std::to_string(k + 1);
     out += ") AS (SELECT ";
+    std::vector<std::string> types;
+    for (const ProcedureParam& p : def.params)
+      if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) != 0)
+        types.push_back(postgresType(p.dataType.section(u'(', 0, 0).trimmed().toStdString()));
     for (size_t k = 0; k < names.size(); ++k) {
-      out += (k ? ", " : "") + write(parts[k]);
+      // The server cannot tell the type of a bare parameter here: the declared one is meant.
+      const std::string value = write(parts[k]);
+      out += (k ? ", " : "") + (types[k].empty() ? value : "CAST(" + value + " AS " + types[k] + ")");
       bodyParams[names[k]] = "(SELECT p" + std::to_string(k + 1) + " FROM " + argTable + ")";
     }
     out += ") ";
@@ -313,6 +339,7 @@ std::string Writer::writeTableFunctionPostgres(const ProcedureDef& def, const No
   const Nodes tree = buildTree(tokens.data(), tokens.data() + count);
   Writer inner(procs_, dialect_, SqlSource::Native);
   inner.setBodyParams(std::move(bodyParams));
+  inner.shareParams(sharedParams_ ? sharedParams_ : &paramNames_);
   inner.aliases_ = aliases_ + 100;
   std::string text = inner.write(rangeOf(tree));
   // A body of its own WITH keeps it: the arguments become its first table.
