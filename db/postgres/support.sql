@@ -59,8 +59,10 @@ EXCEPTION WHEN others THEN
 END $$;
 
 -- A date and time as the stored texts are written: the time only when it is not midnight.
+-- Years 1 to 9999 only, as the legacy engines.
 CREATE OR REPLACE FUNCTION qdatetext(value timestamp) RETURNS citext LANGUAGE sql IMMUTABLE AS
-$$ SELECT CASE WHEN value::time = '00:00' THEN to_char(value, 'YYYY-MM-DD')
+$$ SELECT CASE WHEN extract(year FROM value) NOT BETWEEN 1 AND 9999 THEN qerror('日期超出范围')
+               WHEN value::time = '00:00' THEN to_char(value, 'YYYY-MM-DD')
                ELSE to_char(value, 'YYYY-MM-DD HH24:MI:SS') END::citext $$;
 
 -- A number as the legacy engines print it: whole numbers without a fraction.
@@ -89,11 +91,19 @@ BEGIN
   IF trim(a) = '' THEN n := 0; END IF;
   IF n IS NOT NULL THEN RETURN qnumbertext(n + b); END IF;
   d := qtimestamp(a);
-  IF d IS NOT NULL THEN RETURN qdatetext(d + b * interval '1 day'); END IF;
+  IF d IS NOT NULL THEN
+    IF abs(b) > 4e6 THEN RAISE EXCEPTION '日期超出范围'; END IF;
+    RETURN qdatetext(d + b * interval '1 day');
+  END IF;
   RAISE EXCEPTION '类型不匹配: ''%'' + ''%''', a, b;
 END $$;
 CREATE OR REPLACE FUNCTION qplus(a double precision, b text) RETURNS citext LANGUAGE sql IMMUTABLE AS
 $$ SELECT qplus(b, a) $$;
+-- A text literal next to a whole-number column would otherwise be read as a number.
+CREATE OR REPLACE FUNCTION qplus(a text, b bigint) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT qplus(a, b::double precision) $$;
+CREATE OR REPLACE FUNCTION qplus(a bigint, b text) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT qplus(b, a::double precision) $$;
 
 CREATE OR REPLACE FUNCTION qminus(a bigint, b bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
 CREATE OR REPLACE FUNCTION qminus(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
@@ -123,7 +133,10 @@ BEGIN
   IF trim(a) = '' THEN n := 0; END IF;
   IF n IS NOT NULL THEN RETURN qnumbertext(n - b); END IF;
   d := qtimestamp(a);
-  IF d IS NOT NULL THEN RETURN qdatetext(d - b * interval '1 day'); END IF;
+  IF d IS NOT NULL THEN
+    IF abs(b) > 4e6 THEN RAISE EXCEPTION '日期超出范围'; END IF;
+    RETURN qdatetext(d - b * interval '1 day');
+  END IF;
   RAISE EXCEPTION '类型不匹配: ''%'' - ''%''', a, b;
 END $$;
 CREATE OR REPLACE FUNCTION qminus(a double precision, b text) RETURNS double precision LANGUAGE plpgsql IMMUTABLE AS $$
@@ -134,6 +147,12 @@ BEGIN
   IF n IS NULL THEN RAISE EXCEPTION '类型不匹配: ''%'' - ''%''', a, b; END IF;
   RETURN a - n;
 END $$;
+
+-- A text literal next to a whole-number column would otherwise be read as a number.
+CREATE OR REPLACE FUNCTION qminus(a text, b bigint) RETURNS citext LANGUAGE sql IMMUTABLE AS
+$$ SELECT qminus(a, b::double precision) $$;
+CREATE OR REPLACE FUNCTION qminus(a bigint, b text) RETURNS double precision LANGUAGE sql IMMUTABLE AS
+$$ SELECT qminus(a::double precision, b) $$;
 
 -- Jet's "&": a null joins as the empty text; all operands null give null.
 CREATE OR REPLACE FUNCTION qconcat(VARIADIC parts text[]) RETURNS citext LANGUAGE sql IMMUTABLE AS
@@ -624,6 +643,7 @@ BEGIN
   IF kind = 'date' THEN RETURN to_char(d, 'YYYY-MM-DD'); END IF;
   IF kind = 'time' THEN RETURN to_char(d, 'HH24:MI:SS'); END IF;
   IF kind = 'datetime' THEN RETURN to_char(d, 'YYYY-MM-DD HH24:MI:SS'); END IF;
+  IF fmt = '%s' THEN RETURN extract(epoch FROM d)::bigint::text; END IF;
   fmt := replace(replace(replace(replace(replace(replace(replace(fmt, '%Y', 'YYYY'), '%m', 'MM'), '%d', 'DD'),
                  '%H', 'HH24'), '%M', 'MI'), '%S', 'SS'), '%j', 'DDD');
   RETURN to_char(d, fmt);
@@ -639,4 +659,24 @@ DO $$ BEGIN
      AND NOT EXISTS (SELECT 1 FROM pg_cast WHERE castsource = 'text'::regtype AND casttarget = 'bytea'::regtype) THEN
     CREATE CAST (text AS bytea) WITH FUNCTION qtextbytes(text) AS ASSIGNMENT;
   END IF;
+END $$;
+
+-- SQLite's list of tables and views, for statements asking whether a table exists.
+CREATE OR REPLACE VIEW sqlite_master AS
+  SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'table' END::citext AS type,
+         c.relname::citext AS name, c.relname::citext AS tbl_name, NULL::citext AS sql
+    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'i', 'p', 'm');
+
+-- select … into makes its table from the select's types: its text columns become citext, so
+-- they compare as every other text does.
+CREATE OR REPLACE FUNCTION qcitext_columns(tablename text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  c record;
+BEGIN
+  FOR c IN SELECT a.attname FROM pg_attribute a
+            WHERE a.attrelid = tablename::regclass AND a.attnum > 0 AND NOT a.attisdropped
+              AND a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype) LOOP
+    EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE citext', tablename::regclass, c.attname);
+  END LOOP;
 END $$;

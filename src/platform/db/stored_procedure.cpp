@@ -12,8 +12,9 @@ bool isReturnValue(const ProcedureParam& p) {
 }
 }  // namespace
 
-// The body is the database's own text, split by the database's own rules, so texts holding
-// ";" are safe. Everything runs inside one savepoint.
+// The body is SQLite text, split at the ";" between statements (not those inside texts); on
+// the server each statement is rewritten by the dialect layer. Everything runs inside one
+// savepoint.
 QVariantMap runProcedure(Connection& conn, const ProcedureDef& proc, const QVariantMap& args,
                          RecordSet* result) {
   QVariantMap values;
@@ -27,7 +28,10 @@ QVariantMap runProcedure(Connection& conn, const ProcedureDef& proc, const QVari
   conn.beginTrans();
   try {
     for (const std::string& text : conn.backend()->splitStatements(proc.body.toStdString())) {
-      Statement st = conn.prepareNative(text);
+      // SQLite text; the server gets the dialect layer's rewriting, parameters typed as declared.
+      Statement st = conn.isServer() ? conn.prepareTranslated(translateProcedureStatement(
+                                           text, &conn.procedures(), proc, SqlDialect::PostgreSQL))
+                                     : conn.prepareNative(text);
       for (int i = 1; i <= st.parameterCount(); ++i) {
         const QString name = st.parameterName(i);
         if (name.isEmpty()) continue;

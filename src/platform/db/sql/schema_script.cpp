@@ -1,6 +1,7 @@
 #include "platform/db/sql/schema_script.h"
 
 #include "platform/db/assets.h"
+#include "platform/db/connection_backend.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql/sql_tokenizer.h"
 
@@ -90,5 +91,15 @@ std::vector<std::string> schemaStatements(const QString& script, SqlDialect dial
 }
 
 QString postgresSupportScript() { return assetText(QStringLiteral("postgres/support.sql")); }
+
+void applySchemaScript(Connection& conn, const QString& script) {
+  ConnectionBackend* backend = conn.backend();
+  if (!backend) throw DbError(QStringLiteral("数据库没有连接"));
+  // qnow() is the support script's first function: a database without it has none of them.
+  if (backend->kind() == DatabaseKind::PostgreSQL &&
+      conn.scalar(QStringLiteral("select count(*) from pg_proc where proname = 'qnow'")).toInt() == 0)
+    backend->executeScript(postgresSupportScript());
+  conn.executeScript(script);  // on the server: each statement of schemaStatements()
+}
 
 }  // namespace quorin

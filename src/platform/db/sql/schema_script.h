@@ -14,6 +14,8 @@
 
 namespace quorin {
 
+class Connection;
+
 // The statements of a script, split at the ";" between them; a trigger's BEGIN … END stays
 // one statement. Comments are dropped. DbError for an unterminated quote or comment-less junk
 // the tokenizer refuses.
@@ -28,5 +30,10 @@ std::vector<std::string> schemaStatements(const QString& script, SqlDialect dial
 // db/postgres/support.sql: citext and the legacy functions; runs before any schema script on a
 // new server database (it may run again).
 QString postgresSupportScript();
+
+// Applies a script to the connection's database: SQLite runs it as it stands; a server database
+// first gets the support script when it lacks it, then the rewritten statements one by one
+// (Connection::executeScript). DbError with the database's text on the first failure.
+void applySchemaScript(Connection& conn, const QString& script);
 
 }  // namespace quorin

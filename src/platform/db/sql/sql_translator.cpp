@@ -301,7 +301,29 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
       target += quoteName(lowerName(t.kind == TokenKind::Name ? t.text : std::string(t.raw)));
     }
     out.target = target;
+    // Its text columns become citext once the table is made.
+    std::string quoted;
+    for (char c : target)
+      if (c == '\'') quoted += "''";
+      else quoted += c;
+    out.after.push_back("SELECT qcitext_columns('" + quoted + "')");
   }
+  return out;
+}
+
+TranslatedStatement translateProcedureStatement(std::string_view text, const ProcedureLookup* procedures,
+                                                const ProcedureDef& procedure, SqlDialect dialect) {
+  TranslatedStatement out;
+  out.sql = std::string(text);
+  if (dialect != SqlDialect::PostgreSQL) return out;
+  const std::vector<Token> tokens = tokenizeSql(text);
+  const size_t length = statementLength(tokens);
+  if (length == 0) return out;
+  Nodes root = buildTree(tokens.data(), tokens.data() + length);
+  Writer writer(procedures, dialect, SqlSource::Native);
+  writer.setParamTypes(procedure.params);
+  out.sql = writer.write(rangeOf(root));
+  out.paramNames = writer.paramNames();
   return out;
 }
 

@@ -70,6 +70,11 @@ struct TranslatedStatement {
 TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup* procedures,
                                  SqlDialect dialect = SqlDialect::SQLite, SqlSource source = SqlSource::Legacy);
 
+// A statement of a procedure's body (SQLite text) for the dialect; on PostgreSQL its parameters
+// carry the types the catalogue declares.
+TranslatedStatement translateProcedureStatement(std::string_view text, const ProcedureLookup* procedures,
+                                                const ProcedureDef& procedure, SqlDialect dialect);
+
 // PostgreSQL: "select … into T" as the one statement that makes T ("CREATE TABLE t AS …").
 std::string createTableAs(const TranslatedStatement& selectInto);
 

@@ -225,7 +225,12 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
     const Token& t = *n->tok;
     switch (t.kind) {
       case TokenKind::Number:
-        chain.value(t.raw, space, true);
+        // 2.5 is a real on SQLite and in the legacy engines, an exact numeric on PostgreSQL
+        // (20*2.5 would print as 50.0 there).
+        if (postgres() && t.raw.find_first_of(".eE") != std::string_view::npos && t.raw.find_first_of("xX") == std::string_view::npos)
+          chain.value(std::string(t.raw) + "::float8", space, true);
+        else
+          chain.value(t.raw, space, true);
         ++n;
         continue;
       case TokenKind::String:

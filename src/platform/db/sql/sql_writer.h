@@ -29,15 +29,18 @@ class Writer {
   void setCreating(bool creating) { creating_ = creating; }
 
   bool postgres() const { return dialect_ == SqlDialect::PostgreSQL; }
-  // PostgreSQL: the parameter names of $1, $2, … written so far.
-  const std::vector<std::string>& paramNames() const { return paramNames_; }
   // PostgreSQL: the columns declared NOT NULL ON CONFLICT REPLACE with their defaults (a NULL
   // written there becomes the default), found while writing a create table.
   const std::vector<std::pair<std::string, std::string>>& nullDefaults() const { return nullDefaults_; }
   // PostgreSQL, inside a table-valued function's body: "@name" reads this text instead.
   void setBodyParams(std::map<std::string, std::string> params) { bodyParams_ = std::move(params); }
+  // PostgreSQL: the parameter names of $1, $2, … written so far.
+  const std::vector<std::string>& paramNames() const { return paramNames_; }
   // PostgreSQL: shares the numbering of parameters with another writer of the same statement.
   void shareParams(std::vector<std::string>* names) { sharedParams_ = names; }
+  // PostgreSQL: parameters of these names (lower case, with "@") are written with the type the
+  // catalogue declares for them ($1::bigint): the server cannot tell a bare one's type.
+  void setParamTypes(const std::vector<ProcedureParam>& params);
   // A name as the database knows it: PostgreSQL keeps unquoted names in lower case, so a
   // [bracketed] or "quoted" name is written in lower case too.
   std::string nameOf(const Token& t) const;
@@ -70,10 +73,11 @@ class Writer {
   const ProcedureLookup* procs_;
   SqlDialect dialect_ = SqlDialect::SQLite;
   SqlSource source_ = SqlSource::Legacy;
-  std::vector<std::string> paramNames_;
-  std::vector<std::string>* sharedParams_ = nullptr;
   std::vector<std::pair<std::string, std::string>> nullDefaults_;
   std::map<std::string, std::string> bodyParams_;  // lower-case "@name" -> text
+  std::vector<std::string> paramNames_;
+  std::vector<std::string>* sharedParams_ = nullptr;
+  std::map<std::string, std::string> paramTypes_;  // lower-case "@name" -> server type
   const Node* columnDefs_ = nullptr;
   bool creating_ = false;
   int aliases_ = 0;

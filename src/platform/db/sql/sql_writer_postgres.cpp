@@ -59,6 +59,19 @@ std::string conversionFunction(std::string_view type) {
   return std::string();
 }
 
+// decimal(p, s) and numeric(p, s) round to s places (none without a scale), money to 4.
+std::string roundedDecimal(const std::string& value, std::string_view type, const Node* sizes) {
+  const std::string t = lower(type);
+  if (t == "money" || t == "smallmoney") return "round(" + value + ", 4)";
+  if (t != "decimal" && t != "numeric") return value;
+  std::string scale = "0";
+  if (sizes && sizes->kind == Node::Group) {
+    const std::vector<NodeRange> p = splitAtCommas(rangeOf(sizes->kids));
+    if (p.size() == 2) scale = rawText(p[1]);
+  }
+  return "round(" + value + ", " + scale + ")";
+}
+
 }  // namespace
 
 std::string Writer::parameter(const Token& t) {
@@ -69,16 +82,20 @@ std::string Writer::parameter(const Token& t) {
   }
   if (equalsLower(t.raw, "@@identity")) return "lastval()";
   if (equalsLower(t.raw, "@@rowcount")) throw DbError(QStringLiteral("PostgreSQL 不支持 @@rowcount"));
-  const std::string key = lower(t.raw);
-  auto body = bodyParams_.find(key);
+  auto body = bodyParams_.find(lower(t.raw));
   if (body != bodyParams_.end()) return body->second;
   std::vector<std::string>& names = sharedParams_ ? *sharedParams_ : paramNames_;
   const std::string name = t.raw == "?" ? std::string() : std::string(t.raw.substr(1));
   if (!name.empty()) {
     for (size_t i = 0; i < names.size(); ++i)
-      if (names[i].size() == name.size() && equalsLower(names[i], lower(name))) return "$" + std::to_string(i + 1);
+      if (names[i].size() == name.size() && equalsLower(names[i], lower(name))) {
+        auto type = paramTypes_.find(lower(t.raw));
+        return "$" + std::to_string(i + 1) + (type != paramTypes_.end() ? "::" + type->second : std::string());
+      }
   }
   names.push_back(name);
+  auto type = paramTypes_.find(lower(t.raw));
+  if (type != paramTypes_.end()) return "$" + std::to_string(names.size()) + "::" + type->second;
   return "$" + std::to_string(names.size());
 }
 
@@ -90,6 +107,15 @@ std::string Writer::textArgs(const std::vector<NodeRange>& args, size_t from) {
     out += "(" + write(args[i]) + ")::text";
   }
   return out;
+}
+
+void Writer::setParamTypes(const std::vector<ProcedureParam>& params) {
+  for (const ProcedureParam& p : params) {
+    const std::string name = lower(p.name.toStdString());
+    const size_t paren = p.dataType.indexOf(u'(');
+    const std::string type = postgresType(p.dataType.left(paren < 0 ? p.dataType.size() : paren).trimmed().toStdString());
+    if (!type.empty()) paramTypes_[name] = type == "double precision" ? "float8" : type;
+  }
 }
 
 // Calls of the legacy functions. textual: the result is a text the caller makes citext (the
@@ -143,6 +169,11 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
     return "printf(" + textArgs(parts, 0) + ")";
   }
   if (fn == "char" && !parts.empty()) return call("chr");
+  if (fn == "group_concat" && (parts.size() == 1 || parts.size() == 2)) {
+    textual = false;
+    return "string_agg((" + write(parts[0]) + ")::text, " + (parts.size() == 2 ? write(parts[1]) : std::string("','")) +
+           ")::citext";
+  }
   if (fn == "int" && parts.size() == 1) return call("qint");
   if ((fn == "max" || fn == "min") && parts.size() >= 2) {  // SQLite's scalar max and min
     textual = false;
@@ -161,6 +192,9 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
     if (conv.empty()) throw DbError(QStringLiteral("不认识的类型: %1").arg(QString::fromStdString(type)));
     textual = false;
     numeric = conv == "qcint" || conv == "qcdbl" || conv == "qcbit";
+    if (conv == "qcdbl")
+      return roundedDecimal(conv + "(" + write(parts[1]) + ")", parts[0][0].tok->raw,
+                            parts[0].size() > 1 ? &parts[0][1] : nullptr);
     std::string out = conv + "(" + write(parts[1]);
     if (conv == "qcstr" || conv == "qcdate") out += parts.size() > 2 ? ", " + write(parts[2]) : std::string(", 0");
     if (conv == "qcstr" && parts[0].size() > 1 && parts[0][1].kind == Node::Group)
@@ -181,6 +215,7 @@ std::string Writer::writeCallPostgres(std::string_view name, const Node& args, b
         std::string out = conv + "(" + value + (conv == "qcstr" || conv == "qcdate" ? ", 0)" : ")");
         if (conv == "qcstr" && as + 2 < r.end && as[2].kind == Node::Group)
           return "left(" + out + ", " + rawText(rangeOf(as[2].kids)) + ")::citext";
+        if (conv == "qcdbl") return roundedDecimal(out, base, as + 2 < r.end ? &as[2] : nullptr);
         return out;
       }
     }
@@ -283,8 +318,14 @@ std::string Writer::writeTableFunctionPostgres(const ProcedureDef& def, const No
     out += "WITH " + argTable + "(";
     for (size_t k = 0; k < names.size(); ++k) out += (k ? ", p" : "p") + std::to_string(k + 1);
     out += ") AS (SELECT ";
+    std::vector<std::string> types;
+    for (const ProcedureParam& p : def.params)
+      if (p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) != 0)
+        types.push_back(postgresType(p.dataType.section(u'(', 0, 0).trimmed().toStdString()));
     for (size_t k = 0; k < names.size(); ++k) {
-      out += (k ? ", " : "") + write(parts[k]);
+      // The server cannot tell the type of a bare parameter here: the declared one is meant.
+      const std::string value = write(parts[k]);
+      out += (k ? ", " : "") + (types[k].empty() ? value : "CAST(" + value + " AS " + types[k] + ")");
       bodyParams[names[k]] = "(SELECT p" + std::to_string(k + 1) + " FROM " + argTable + ")";
     }
     out += ") ";
