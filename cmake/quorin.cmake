@@ -62,6 +62,8 @@ function(quorin_test_dir label dir)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  # Test databases on the server run are made and dropped through libpq (support/server_database.h).
+  target_link_libraries(${exe} PRIVATE PkgConfig::LIBPQ)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${exe}
