@@ -1,6 +1,6 @@
 // Applying 10,000 edited rows from a client dataset against a hand-written loop of prepared
 // UPDATEs in one transaction.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

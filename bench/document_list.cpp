@@ -3,7 +3,7 @@
 #include "documents/ttype09.h"
 #include "engine/engine_context.h"
 #include "platform/db/assets.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "support/silent_user_port.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "engine/engine_context.h"
 #include "engine/formulas.h"
 #include "platform/db/assets.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include "support/silent_user_port.h"
 

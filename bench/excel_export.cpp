@@ -1,6 +1,6 @@
 // Writing a 20,000-row grid to an Excel workbook against a hand-written libxlsxwriter loop over
 // the same record set (same cells, same formats, no titles or footer).
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/excel_export.h"
 

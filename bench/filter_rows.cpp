@@ -2,7 +2,7 @@
 // table. A million rows of ten cells are built directly (no dataset around them); each
 // benchmark counts the rows that pass. The run ends with the ratio SQLite time / filter
 // time per expression: above 1 means the in-memory filter is faster.
-#include "platform/db/filter_expression.h"
+#include "platform/db/datasets/filter_expression.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // A data grid over 1,000,000 rows: opening the dataset alone against opening it and showing
 // it in a grid (first page painted, footer sum computed), and painting one page after
 // scrolling to row 10 against row 900,000 (the two should cost the same).
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 
 #include <QApplication>

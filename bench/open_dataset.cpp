@@ -1,6 +1,6 @@
 // Opening a client dataset over 1,000,000 rows x 10 columns against a bare sqlite3_step loop
 // that reads every column; also reports the bytes held per cell.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

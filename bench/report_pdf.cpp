@@ -1,7 +1,7 @@
 // A 5,000-line document (about 100 pages) to PDF: the report engine (layout, pagination,
 // totals, drawing steps, PDF) against a hand-written loop that draws the same texts and lines
 // with QPainter on a QPdfWriter. Report the ratio of the two.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "reports/report_layout.h"
 #include "reports/report_output.h"
 #include "reports/report_renderer.h"

@@ -5,7 +5,7 @@
 // afresh: the cost of the translation itself. Compare each legacy figure with the native one
 // of its pair.
 #include "platform/db/connection.h"
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/sql_translator.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 // BM_WindowSave / BM_ClientDatasetApply.
 #include "engine/engine_context.h"
 #include "platform/db/assets.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "support/silent_user_port.h"
 #include "templates/type01/ttype01.h"
 

@@ -6,7 +6,7 @@
 // BM_WindowSave / BM_ClientDatasetApply.
 #include "engine/engine_context.h"
 #include "platform/db/assets.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "support/silent_user_port.h"
 #include "templates/type10/ttype10.h"
 

@@ -10,7 +10,7 @@
 #include "engine/engine_context.h"
 #include "platform/db/connection.h"
 #include "platform/db/date_conventions.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "app/error_report.h"
 #include "app/form_dispatch.h"
 #include "app/form_registry.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include <QHeaderView>
 #include <QShowEvent>

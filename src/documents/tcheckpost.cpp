@@ -1,6 +1,6 @@
 #include "documents/tcheckpost.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/grid_column.h"
 

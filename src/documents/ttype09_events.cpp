@@ -5,7 +5,7 @@
 #include "engine/engine_context.h"
 #include "engine/link_follower.h"
 #include "engine/sql_quote.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/query_panel.h"
 

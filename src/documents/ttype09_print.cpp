@@ -4,8 +4,8 @@
 
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,7 +3,7 @@
 #include "engine/gfield_rows.h"
 #include "engine/sql_quote.h"
 #include "engine/str_split.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 namespace quorin {
 

@@ -2,9 +2,9 @@
 
 #include "engine/sql_quote.h"
 #include "engine/str_split.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 namespace quorin {
 

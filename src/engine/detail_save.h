@@ -3,7 +3,7 @@
 // logged change is written in one transaction. Rows the database refuses stay pending with
 // its reason and the user is told how many and why; the other rows are written. The window
 // keeps its changes when the apply as a whole fails.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #include "engine/engine_context.h"
 #include "engine/step_statement.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

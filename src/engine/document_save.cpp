@@ -4,7 +4,7 @@
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "engine/form_opener.h"
 #include "engine/user_port.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include <QDateTime>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "engine/gfield_rows.h"
 #include "engine/str_split.h"
 #include "engine/user_port.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

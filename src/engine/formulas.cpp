@@ -6,7 +6,7 @@
 #include "engine/placeholders.h"
 #include "engine/str_split.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <vector>
 

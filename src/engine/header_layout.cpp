@@ -1,6 +1,6 @@
 #include "engine/header_layout.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/gfield_rows.h"
 #include "engine/header_layout.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

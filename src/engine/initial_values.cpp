@@ -2,7 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "engine/gfield_rows.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

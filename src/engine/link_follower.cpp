@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/link_values.h"
 #include "engine/str_split.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

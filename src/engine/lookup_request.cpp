@@ -4,7 +4,7 @@
 #include "engine/placeholders.h"
 #include "engine/str_split.h"
 #include "engine/user_port.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

@@ -1,7 +1,7 @@
 #include "engine/placeholders.h"
 
 #include "engine/sql_quote.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

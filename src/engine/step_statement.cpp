@@ -5,7 +5,7 @@
 #include "engine/str_split.h"
 #include "platform/db/db_error.h"
 #include "platform/db/procedure_catalog.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <sqlite3.h>
 

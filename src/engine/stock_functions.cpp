@@ -8,7 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/date_conventions.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -4,10 +4,10 @@
 #include "engine/initial_values.h"
 #include "engine/period_operations.h"
 #include "periods/progress_dialog.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/query.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_source.h"
 #include "templates/common/header_panel.h"
 

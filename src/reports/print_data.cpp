@@ -3,7 +3,7 @@
 #include "engine/sql_quote.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 namespace quorin::report {
 

@@ -1,6 +1,6 @@
 #include "reports/report_data.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin::report {
 

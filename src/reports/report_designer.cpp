@@ -1,7 +1,7 @@
 #include "reports/report_designer.h"
 
 #include "engine/user_port.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "reports/designer_items.h"
 
 #include <QAction>

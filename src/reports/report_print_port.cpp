@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/sql_quote.h"
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "reports/report_store.h"
 #include "reports/tprintformat.h"
 

@@ -1,6 +1,6 @@
 #include "reports/report_renderer.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
 #include "reports/report_script.h"
 

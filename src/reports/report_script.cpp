@@ -1,7 +1,7 @@
 #include "reports/report_script.h"
 
 #include "engine/capital_amount.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "engine/form_opener.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/grid_column.h"

@@ -7,7 +7,7 @@
 #include "engine/engine_context.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "tool/commands.h"
 
 #include <cstdio>

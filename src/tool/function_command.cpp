@@ -4,7 +4,7 @@
 #include "engine/stock_functions.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "tool/commands.h"
 #include "tool/console_user_port.h"
 

@@ -4,7 +4,7 @@
 #include "engine/sql_quote.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "reports/print_data.h"
 #include "reports/report_output.h"
 #include "reports/report_renderer.h"

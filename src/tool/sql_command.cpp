@@ -2,7 +2,7 @@
 // header line and tab-separated lines (NULL as empty text); errors go to standard error.
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "tool/commands.h"
 
 #include <QTextStream>

@@ -3,7 +3,7 @@
 #include "app/form_registry.h"
 #include "app/menu_form.h"
 #include "app/shell_fixture.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 

@@ -13,8 +13,8 @@
 #include "engine/document_save.h"
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 

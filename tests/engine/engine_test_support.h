@@ -3,8 +3,8 @@
 // a recording user port, the engine context over both, and in-memory datasets like the
 // templates' client datasets.
 #include "engine/engine_context.h"
-#include "platform/db/query.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/query.h"
+#include "platform/db/datasets/record_set.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 

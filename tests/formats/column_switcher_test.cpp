@@ -1,7 +1,7 @@
 // The column switcher: ticks follow what the grid shows, confirming shows and hides columns,
 // and nothing is written to gfield.
 #include "formats/formats_fixture.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/record_set_model.h"
 #include "templates/common/grid_column_switcher.h"
 

@@ -2,7 +2,7 @@
 // shows the goods list.
 #include "formats/formats_fixture.h"
 #include "formats/xlsx_reader.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "templates/common/grid_column_switcher.h"
 #include "templates/common/grid_format_dialog.h"
 

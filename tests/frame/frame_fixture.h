@@ -3,7 +3,7 @@
 // main window's ports, for the frame, header panel and column tests.
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/template_frame.h"

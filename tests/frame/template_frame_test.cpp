@@ -1,7 +1,7 @@
 // The template frame: caption and size, link and print drop-downs, the fixed hot keys, the
 // open-window button, the full-size switch and the question before unsaved changes are lost.
 #include "frame/frame_fixture.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QAction>
 #include <QApplication>

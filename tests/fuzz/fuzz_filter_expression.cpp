@@ -1,7 +1,7 @@
 // Fuzz target: the filter parser of in-memory datasets, compiled against a few fields and run
 // over a few rows. Malformed text must give DbError, never a crash or a stack overflow.
 #include "platform/db/db_error.h"
-#include "platform/db/filter_expression.h"
+#include "platform/db/datasets/filter_expression.h"
 
 #include <array>
 #include <cstddef>

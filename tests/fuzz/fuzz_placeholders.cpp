@@ -2,7 +2,7 @@
 // look-up filters) over a record set whose values are part of the input too: text before the
 // first NUL byte is the configured piece, what follows are the field values.
 #include "engine/placeholders.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // is stopped after a bounded amount of work, and results are bounded in size; a function
 // must give a value, NULL or an error, never undefined arithmetic or a hang.
 #include "platform/db/db_error.h"
-#include "platform/db/legacy_functions.h"
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/legacy_functions.h"
+#include "platform/db/sql/sql_translator.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 // with a catalogue of table-valued functions and a procedure so their forms are reached.
 // Malformed text must give DbError, never a crash; the written SQL must stay small.
 #include "platform/db/db_error.h"
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/sql_translator.h"
 
 #include <cstddef>
 #include <cstdint>

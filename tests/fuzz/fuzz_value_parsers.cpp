@@ -4,7 +4,7 @@
 // must format and convert back without overflow.
 #include "platform/db/cell_text.h"
 #include "platform/db/date_conventions.h"
-#include "platform/db/legacy_dates.h"
+#include "platform/db/sql/legacy_dates.h"
 #include "platform/db/value.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 #include "engine/header_record.h"
 #include "engine/engine_context.h"
 #include "frame/frame_fixture.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_source.h"
 #include "templates/common/header_panel.h"

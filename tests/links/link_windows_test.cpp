@@ -5,7 +5,7 @@
 #include "app/form_registry.h"
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/type01/ttype01.h"

@@ -3,7 +3,7 @@
 // opener that records what it was asked to open.
 #include "engine/engine_context.h"
 #include "engine/form_opener.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 

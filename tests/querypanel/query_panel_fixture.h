@@ -4,7 +4,7 @@
 // puts them together. The run handler records every clause and re-reads the list with it.
 // Helpers click and type through the grids and answer the modal chooser and save dialog.
 #include "engine/engine_context.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/ellipsis_edit.h"
 #include "support/recording_user_port.h"

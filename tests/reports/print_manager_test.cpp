@@ -2,8 +2,8 @@
 // what 保存 writes, the designer visit (a layout it cannot read opens blank with a message
 // naming it), preview and direct print, and 数据源.
 #include "engine/form_opener.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "print_manager_fixture.h"
 #include "reports_fixture.h"
 #include "reports/report_output.h"

@@ -1,8 +1,8 @@
 // The print drop-down of a template window (打印设计, 转excle, a separator, the form's listed
 // layouts) reaches the print manager through the print port, and the document list's batch
 // print prints a layout once for every listed document with that document's lines.
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "print_manager_fixture.h"
 #include "reports/report_print_port.h"
 #include "reports/report_store.h"

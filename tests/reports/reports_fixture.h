@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the report tests: record sets built from rows in the test, layouts written
 // as JSON text the way they are stored, and the words of a rendered page.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "reports/report_data.h"
 #include "reports/report_layout.h"
 #include "reports/report_renderer.h"

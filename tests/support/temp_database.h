@@ -5,7 +5,7 @@
 // path() is what opens it again: the file's path or the server database's URI.
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "support/server_database.h"
 
 #include <QDir>

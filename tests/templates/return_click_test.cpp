@@ -2,7 +2,7 @@
 // focus moves on to the next writable header field, in row and column order, that is still
 // 0 or empty.
 #include "engine/column_spec.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
 #include "support/temp_database.h"

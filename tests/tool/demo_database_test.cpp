@@ -6,7 +6,7 @@
 // commands as the demo is checked through them.
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "support/tool_run.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/legacy_functions.h"
+#include "platform/db/sql/legacy_functions.h"
 #include "platform/db/procedure_catalog.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/db/stored_procedure.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The one connection of a process to its database file. Statements arrive in the legacy
 // dialects and are translated once (cached by text); `exec`, table-valued functions and
 // `select … into` are served here. Every failure raises DbError with the database's text.
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/sql_translator.h"
 #include "platform/db/value.h"
 
 #include <QHash>

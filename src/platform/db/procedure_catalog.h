@@ -2,7 +2,7 @@
 // Stored procedures and table-valued functions of the database, kept as rows of
 // _sysprocedure (name, kind 'P' or 'F', body) and _sysprocparam (ordered parameters).
 // `exec name args`, function calls in FROM and INFORMATION_SCHEMA.PARAMETERS are served from it.
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/sql_translator.h"
 #include <QHash>
 #include <QString>
 

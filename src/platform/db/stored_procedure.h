@@ -4,7 +4,7 @@
 // nothing. Its output parameters take the values of the last SELECT's (or RETURNING's) columns
 // of the same names; @RETURN_VALUE takes a column RETURN_VALUE, else 0.
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

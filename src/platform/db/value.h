@@ -2,7 +2,7 @@
 // The cell of an in-memory dataset: 16 bytes holding null, an integer, a double or a text.
 // Texts live in the owning dataset's TextArena, so a cell never owns memory and rows can be
 // copied with memcpy. Dates and times are texts in ISO form ("yyyy-mm-dd[ hh:mm:ss]").
-#include "platform/db/bulk_memory.h"
+#include "platform/db/datasets/bulk_memory.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "platform/ui/data_grid.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
 #include "platform/ui/footer_sums.h"
 #include "platform/ui/grid_delegate.h"

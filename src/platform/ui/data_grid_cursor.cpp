@@ -2,7 +2,7 @@
 // follow each other, and what happens to the row being edited when the user goes elsewhere.
 #include "platform/ui/data_grid.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/grid_table_view.h"
 #include "platform/ui/record_set_model.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/data_source.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
 
 namespace quorin {

@@ -3,7 +3,7 @@
 // any change of the current one, tells the controls to show the values again; a value typed
 // into a control puts the record set into edit state (an empty set gets a new row) and sets
 // the field, which raises the record set's own change signal.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <QObject>
 #include <QPointer>

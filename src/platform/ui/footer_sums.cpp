@@ -1,6 +1,6 @@
 #include "platform/ui/footer_sums.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

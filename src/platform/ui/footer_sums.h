@@ -3,7 +3,7 @@
 // difference to the value the row had; a new row adds its value; anything else (a deleted
 // row, a sort, a reopen, a batch of changes) marks the sums stale, and they are recomputed
 // over all rows the next time someone reads them.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "platform/db/date_conventions.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/db/value.h"
 #include "platform/ui/display_format.h"
 

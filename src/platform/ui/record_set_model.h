@@ -4,7 +4,7 @@
 // for it, so a grid over a million rows costs no more than the rows on the screen.
 // User edits go through writeCell: the record set is moved to the row, put into edit state
 // and the field set, which raises the record set's own change signals.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/grid_column.h"
 
 #include <QAbstractTableModel>

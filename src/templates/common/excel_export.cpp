@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/sql_quote.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/display_format.h"
 #include "templates/common/excel_formats.h"

@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/query_clause.h"
 #include "engine/str_split.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/query_panel_support.h"
 

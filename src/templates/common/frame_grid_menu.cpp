@@ -2,7 +2,7 @@
 // print drop-down's spreadsheet export, the same for every template: they act on the main
 // grid of the window.
 #include "engine/engine_context.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "templates/common/excel_export.h"
 #include "templates/common/grid_column_switcher.h"
 #include "templates/common/grid_format_dialog.h"

@@ -1,6 +1,6 @@
 #include "templates/common/free_text_dialog.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

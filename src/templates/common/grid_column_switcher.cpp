@@ -1,7 +1,7 @@
 #include "templates/common/grid_column_switcher.h"
 
 #include "engine/engine_context.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/grid_formats.h"

@@ -2,7 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 
 #include <QGridLayout>

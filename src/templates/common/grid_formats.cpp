@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/gfield_rows.h"
 #include "engine/str_split.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "templates/common/grid_builder.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "templates/common/header_panel.h"
 #include "engine/str_split.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_source.h"
 #include "templates/common/grid_builder.h"

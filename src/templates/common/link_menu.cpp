@@ -1,7 +1,7 @@
 #include "templates/common/link_menu.h"
 
 #include "engine/shortcut_text.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,7 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "engine/query_clause.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/field_chooser.h"
 #include "templates/common/query_panel_support.h"

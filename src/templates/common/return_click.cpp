@@ -3,7 +3,7 @@
 #include "engine/gfield_rows.h"
 #include "engine/lookup_request.h"
 #include "engine/str_split.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"

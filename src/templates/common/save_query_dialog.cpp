@@ -1,8 +1,8 @@
 #include "templates/common/save_query_dialog.h"
 
 #include "engine/engine_context.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/record_set.h"
 #include "templates/common/query_panel_support.h"
 
 #include <QHBoxLayout>

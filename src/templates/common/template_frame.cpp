@@ -3,8 +3,8 @@
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
 #include "engine/str_split.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 
 #include <QCloseEvent>

@@ -6,8 +6,8 @@
 #include "engine/field_rules.h"
 #include "engine/initial_values.h"
 #include "engine/update_failure.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
 

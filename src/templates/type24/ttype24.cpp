@@ -3,7 +3,7 @@
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
 #include "engine/stored_file_name.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_source.h"
 #include "templates/common/frame_icons.h"

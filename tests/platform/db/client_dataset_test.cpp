@@ -1,5 +1,5 @@
 // Client datasets: the change log, writing back by key, refused rows and the key rules.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
 #include "support/temp_database.h"
 

@@ -3,7 +3,7 @@
 // must be accepted as written and give what the legacy engines gave.
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "support/temp_database.h"
 
 #include <QFile>

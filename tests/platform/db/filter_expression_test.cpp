@@ -1,7 +1,7 @@
 // Filters of in-memory datasets, run over a few rows built directly as cells: which rows
 // each expression lets through, and the errors for malformed texts.
 #include "platform/db/db_error.h"
-#include "platform/db/filter_expression.h"
+#include "platform/db/datasets/filter_expression.h"
 
 #include <gtest/gtest.h>
 

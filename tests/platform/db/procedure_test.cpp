@@ -1,7 +1,7 @@
 // Catalogue procedures and functions: exec, output parameters, table-valued functions, the
 // parameter view, and the two counters drawn by concurrent processes.
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "platform/db/stored_procedure.h"
 #include "support/temp_database.h"
 

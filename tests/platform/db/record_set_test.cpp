@@ -1,7 +1,7 @@
 // Reading, editing, locating, sorting and filtering in-memory record sets, through the
 // datasets the templates use.
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "support/temp_database.h"
 
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // with the legacy functions registered, and its first row compared with what the legacy
 // engines gave.
 #include "platform/db/db_error.h"
-#include "platform/db/legacy_functions.h"
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/legacy_functions.h"
+#include "platform/db/sql/sql_translator.h"
 
 #include "support/test_backend.h"
 

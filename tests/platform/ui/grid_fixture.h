@@ -1,6 +1,6 @@
 #pragma once
 // Small in-memory stock rows and a shown grid over them, for the grid and edit-control tests.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/record_set_model.h"
 

@@ -1,4 +1,4 @@
-#include "platform/db/filter_lexer.h"
+#include "platform/db/datasets/filter_lexer.h"
 
 #include "platform/db/cell_text.h"
 

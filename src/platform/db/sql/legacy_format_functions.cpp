@@ -1,6 +1,6 @@
 // Conversions to text and between types: SQL Server's convert/cast (written as qconvert by
 // the translator) and str, Jet's format.
-#include "platform/db/legacy_function_support.h"
+#include "platform/db/sql/legacy_function_support.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // lower case once, so a text comparison folds only the row's side.
 //
 // A comparison with a null cell is false (only "is null" sees nulls); "not" simply inverts.
-#include "platform/db/filter_expression.h"
+#include "platform/db/datasets/filter_expression.h"
 
 #include "platform/db/cell_text.h"
 #include "platform/db/db_error.h"
-#include "platform/db/filter_lexer.h"
+#include "platform/db/datasets/filter_lexer.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "platform/db/sql_tokenizer.h"
+#include "platform/db/sql/sql_tokenizer.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/legacy_dates.h"
+#include "platform/db/sql/legacy_dates.h"
 
 namespace quorin::sql {
 

@@ -1,7 +1,7 @@
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/statement_table.h"
+#include "platform/db/sql/statement_table.h"
 
 #include <QPointer>
 #include <sqlite3.h>

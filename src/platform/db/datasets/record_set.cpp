@@ -1,7 +1,7 @@
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/filter_expression.h"
+#include "platform/db/datasets/filter_expression.h"
 
 #include <algorithm>
 #include <new>

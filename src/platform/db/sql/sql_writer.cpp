@@ -1,8 +1,8 @@
-#include "platform/db/sql_writer.h"
+#include "platform/db/sql/sql_writer.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/sql_keywords.h"
-#include "platform/db/sql_operator_chain.h"
+#include "platform/db/sql/sql_keywords.h"
+#include "platform/db/sql/sql_operator_chain.h"
 
 #include <algorithm>
 

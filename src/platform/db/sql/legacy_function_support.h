@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the SQL functions of the legacy dialects (legacy_functions.cpp,
 // legacy_date_functions.cpp): how values read as numbers, texts and dates.
-#include "platform/db/legacy_dates.h"
+#include "platform/db/sql/legacy_dates.h"
 
 #include <sqlite3.h>
 

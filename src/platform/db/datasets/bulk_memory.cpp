@@ -1,4 +1,4 @@
-#include "platform/db/bulk_memory.h"
+#include "platform/db/datasets/bulk_memory.h"
 
 #include <cstdlib>
 #include <new>

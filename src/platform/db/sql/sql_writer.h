@@ -4,8 +4,8 @@
 // TOP n, table hints, table-valued functions of the procedure catalogue and derived tables
 // without an alias. Statement-level forms (exec, select … into) are sorted out by the
 // translator before it hands the remaining nodes to this writer.
-#include "platform/db/sql_translator.h"
-#include "platform/db/sql_tree.h"
+#include "platform/db/sql/sql_translator.h"
+#include "platform/db/sql/sql_tree.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "platform/db/legacy_functions.h"
+#include "platform/db/sql/legacy_functions.h"
 
-#include "platform/db/legacy_function_support.h"
+#include "platform/db/sql/legacy_function_support.h"
 
 #include <QString>
 

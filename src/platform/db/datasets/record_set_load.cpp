@@ -1,9 +1,9 @@
 // Filling a record set from SQLite: the hot path of opening every dataset, so it reads
 // columns straight into cells and texts straight into the arena.
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/filter_expression.h"
+#include "platform/db/datasets/filter_expression.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "platform/db/statement_table.h"
+#include "platform/db/sql/statement_table.h"
 
 namespace quorin {
 

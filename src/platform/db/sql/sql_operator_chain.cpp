@@ -1,4 +1,4 @@
-#include "platform/db/sql_operator_chain.h"
+#include "platform/db/sql/sql_operator_chain.h"
 
 namespace quorin::sql {
 

@@ -3,7 +3,7 @@
 // as the legacy static cursors did), re-run it, or execute it when it returns no rows.
 // Callers read the text back and append conditions starting with " and ".
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

@@ -1,4 +1,4 @@
-#include "platform/db/legacy_dates.h"
+#include "platform/db/sql/legacy_dates.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The token stream of one statement folded into a shallow tree: parenthesised groups and
 // CASE … END blocks become nodes holding their content. The translator walks this tree
 // instead of flat text, so it always knows where an operand or an argument ends.
-#include "platform/db/sql_tokenizer.h"
+#include "platform/db/sql/sql_tokenizer.h"
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 //   = <> < > <= >=, like with % (and _), and, or, not, parentheses, 'texts', numbers.
 // A quoted text ending in * compared with = is a prefix match ("treecontrol ='000001*'").
 // Field names ignore case; texts compare without regard to ASCII case.
-#include "platform/db/field_def.h"
+#include "platform/db/datasets/field_def.h"
 #include "platform/db/value.h"
 #include <QString>
 #include <memory>

@@ -5,8 +5,8 @@
 // Rows live in a flat store of 16-byte cells; the visible order (after sorting and filtering)
 // is a vector of store indices, so sorting and filtering never move row data. Signals tell
 // views (the data grid, bound edits) what changed; beginUpdate/endUpdate batch them.
-#include "platform/db/field_def.h"
-#include "platform/db/bulk_memory.h"
+#include "platform/db/datasets/field_def.h"
+#include "platform/db/datasets/bulk_memory.h"
 #include "platform/db/value.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/db/sql_tree.h"
+#include "platform/db/sql/sql_tree.h"
 
 #include "platform/db/db_error.h"
 

@@ -1,7 +1,7 @@
 // Date functions of the legacy dialects over the stored date texts: year/month/day/...,
 // datediff/dateadd/datepart with both SQL Server's interval words (day, mm)
 // and Jet's interval texts ("d", "m", "yyyy").
-#include "platform/db/legacy_function_support.h"
+#include "platform/db/sql/legacy_function_support.h"
 
 #include <cmath>
 

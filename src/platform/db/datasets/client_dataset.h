@@ -5,7 +5,7 @@
 // someone else changed in the same column since is refused ("记录已被其他用户修改或删除")
 // instead of overwritten, while changes to other columns merge.
 // A change the database refuses stays in the log and is returned with the database's reason.
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 #include <map>
 

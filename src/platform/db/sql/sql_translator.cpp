@@ -1,9 +1,9 @@
-#include "platform/db/sql_translator.h"
+#include "platform/db/sql/sql_translator.h"
 
 #include "platform/db/db_error.h"
-#include "platform/db/sql_tokenizer.h"
-#include "platform/db/sql_tree.h"
-#include "platform/db/sql_writer.h"
+#include "platform/db/sql/sql_tokenizer.h"
+#include "platform/db/sql/sql_tree.h"
+#include "platform/db/sql/sql_writer.h"
 
 namespace quorin {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The classes of words the SQL writer tells apart (clause keywords, table hints, functions
 // giving numbers or texts, text column types), found with one probe of a hash table.
-#include "platform/db/sql_tokenizer.h"
+#include "platform/db/sql/sql_tokenizer.h"
 
 #include <cstdint>
 #include <string_view>

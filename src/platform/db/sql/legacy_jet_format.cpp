@@ -1,6 +1,6 @@
 // Jet's format(value, pattern): number patterns ("0.00", "#,##0.00", "0%") and date patterns
 // ("yyyy-mm-dd hh:nn:ss", "yyyy年m月d日"), plus the named formats people write most.
-#include "platform/db/legacy_function_support.h"
+#include "platform/db/sql/legacy_function_support.h"
 
 #include <cstdio>
 #include <vector>

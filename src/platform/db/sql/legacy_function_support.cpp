@@ -1,4 +1,4 @@
-#include "platform/db/legacy_function_support.h"
+#include "platform/db/sql/legacy_function_support.h"
 
 #include <cerrno>
 #include <cmath>

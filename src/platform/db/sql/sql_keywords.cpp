@@ -1,4 +1,4 @@
-#include "platform/db/sql_keywords.h"
+#include "platform/db/sql/sql_keywords.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 
 namespace quorin {
 
