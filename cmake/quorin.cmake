@@ -77,7 +77,7 @@ function(quorin_benchmarks dir)
     get_filename_component(base ${src} NAME_WE)
     add_executable(bench_${base} ${src})
     target_include_directories(bench_${base} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(bench_${base} PRIVATE ${ARGN} benchmark::benchmark)
+    target_link_libraries(bench_${base} PRIVATE ${ARGN} benchmark::benchmark PkgConfig::LIBPQ)
   endforeach()
 endfunction()
 

@@ -9,7 +9,45 @@
 
 namespace quorin {
 
+namespace {
+
+// The schema, the demo when asked and admin's password, on an open connection: one transaction.
+void fillDatabase(Connection& conn, DatabaseContent content, const QString& adminPassword) {
+  conn.beginTrans();
+  try {
+    conn.executeScript(assetText(QStringLiteral("schema.sql")));
+    if (content == DatabaseContent::Demo) {
+      for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));
+    }
+    conn.execute(QStringLiteral("update _sysuser set psword=:h where usercode='admin'"),
+                 {{QStringLiteral("h"), hashPassword(adminPassword)}});
+    conn.commitTrans();
+  } catch (...) {
+    conn.rollbackTrans();
+    throw;
+  }
+}
+
+// A server database is made by its administrator; what we fill must hold no table yet.
+void createServerDatabase(const QString& uri, DatabaseContent content, const QString& adminPassword) {
+  Connection conn;
+  conn.open(uri, Connection::OpenMode::ReadWrite);
+  const qint64 tables = conn.scalar(QStringLiteral(
+      "select count(*) from information_schema.tables where table_schema = current_schema()")).toLongLong();
+  if (tables > 0)
+    throw DbError(QStringLiteral("数据库不是空的（已有 %1 个表）：") .arg(tables) + uri);
+  fillDatabase(conn, content, adminPassword);
+}
+
+}  // namespace
+
+bool isServerUri(const QString& path) { return path.startsWith(QLatin1String("postgresql://")); }
+
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword) {
+  if (isServerUri(path)) {
+    createServerDatabase(path, content, adminPassword);
+    return;
+  }
   // Claiming the name first means a file that appears meanwhile is never written over; an
   // empty file is a valid empty SQLite database.
   QFile claim(path);
@@ -22,14 +60,7 @@ void createDatabase(const QString& path, DatabaseContent content, const QString&
   try {
     Connection conn;
     conn.open(path, Connection::OpenMode::ReadWrite);
-    conn.beginTrans();
-    conn.executeScript(assetText(QStringLiteral("schema.sql")));
-    if (content == DatabaseContent::Demo) {
-      for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));
-    }
-    conn.execute(QStringLiteral("update _sysuser set psword=:h where usercode='admin'"),
-                 {{QStringLiteral("h"), hashPassword(adminPassword)}});
-    conn.commitTrans();
+    fillDatabase(conn, content, adminPassword);
   } catch (...) {
     // Only the file made here goes: it holds nothing but the failed attempt.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));

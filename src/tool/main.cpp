@@ -20,6 +20,8 @@ const char* const kUsage =
     "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n"
     "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
+    "  quorin-tool copy FILE postgresql://USER@HOST[:PORT]/NAME\n"
+    "  (FILE may be postgresql://USER@HOST[:PORT]/NAME; passwords from PGPASSWORD or ~/.pgpass)\n"
     "  quorin-tool --version | --help\n";
 
 void usage() { std::fputs(kUsage, stderr); }
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("function"), quorin::runFunctionCommand},
       {QStringLiteral("print"), quorin::runPrintCommand},
       {QStringLiteral("confirm"), quorin::runConfirmCommand},
+      {QStringLiteral("copy"), quorin::runCopyCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {

@@ -29,3 +29,4 @@ inline QString testServerUri() { return QString::fromUtf8(qgetenv("QUORIN_TEST_P
   do {                                                                         \
     if (::quorin::test::onServer()) GTEST_SKIP() << "embedded only: " reason; \
   } while (0)
+
