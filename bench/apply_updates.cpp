@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 using namespace quorin;
@@ -31,7 +32,7 @@ Table& table() {
 }
 
 void BM_HandWrittenUpdates(benchmark::State& state) {
-  sqlite3* db = table().conn.handle();
+  sqlite3* db = sqliteHandle(table().conn);
   int round = 0;
   for (auto _ : state) {
     ++round;

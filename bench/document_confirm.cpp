@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 using namespace quorin;
@@ -67,7 +68,7 @@ Business& business() {
 
 void BM_HandWrittenLoop(benchmark::State& state) {
   Business& b = business();
-  sqlite3* db = b.conn.handle();
+  sqlite3* db = sqliteHandle(b.conn);
   for (auto _ : state) {
     state.PauseTiming();
     b.reset();

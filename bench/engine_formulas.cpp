@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 using namespace quorin;
@@ -62,7 +63,7 @@ Form& form() {
 }
 
 void BM_PreparedSelectOnSqlite(benchmark::State& state) {
-  sqlite3* db = form().conn.handle();
+  sqlite3* db = sqliteHandle(form().conn);
   long round = 0;
   double sink = 0;
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 using namespace quorin;
@@ -34,7 +35,7 @@ BigTable& table() {
 }
 
 void BM_RawStepLoop(benchmark::State& state) {
-  sqlite3* db = table().conn.handle();
+  sqlite3* db = sqliteHandle(table().conn);
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from big", -1, &st, nullptr);

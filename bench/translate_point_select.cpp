@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 #include <string>
@@ -54,7 +55,7 @@ int64_t readRow(sqlite3_stmt* st) {
 }
 
 void BM_NativePointSelect(benchmark::State& state) {
-  sqlite3* h = db().conn.handle();
+  sqlite3* h = sqliteHandle(db().conn);
   const std::string sql = nativeText(54321);
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
@@ -72,14 +73,14 @@ void BM_LegacyPointSelect(benchmark::State& state) {
   for (auto _ : state) {
     Statement st = db().conn.prepare(sql);
     int64_t sum = 0;
-    while (st.step()) sum += readRow(st.handle());
+    while (st.step()) sum += readRow(sqliteStatement(st));
     benchmark::DoNotOptimize(sum);
   }
 }
 BENCHMARK(BM_LegacyPointSelect);
 
 void BM_NativePointSelectNewText(benchmark::State& state) {
-  sqlite3* h = db().conn.handle();
+  sqlite3* h = sqliteHandle(db().conn);
   std::vector<std::string> texts;
   for (int k = 1; k <= kRows; ++k) texts.push_back(nativeText(k));
   size_t i = 0;
@@ -102,7 +103,7 @@ void BM_LegacyPointSelectNewText(benchmark::State& state) {
   for (auto _ : state) {
     Statement st = db().conn.prepare(texts[i++ % texts.size()]);
     int64_t sum = 0;
-    while (st.step()) sum += readRow(st.handle());
+    while (st.step()) sum += readRow(sqliteStatement(st));
     benchmark::DoNotOptimize(sum);
   }
 }

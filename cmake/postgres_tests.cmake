@@ -1,13 +1,10 @@
 # The server runs of the database-side test programs: the same program registered a second time,
-# with QUORIN_TEST_BACKEND=postgresql, the label `postgres` and the test server as a fixture.
-# The server's address reaches the tests as QUORIN_TEST_PG_URI.
+# with QUORIN_TEST_BACKEND=postgresql, the label `postgres` and the throw-away test server
+# (cmake/pg_test_server.cmake) as a fixture; its address reaches the tests as QUORIN_PG_TEST_URI.
 
 if(NOT TARGET PkgConfig::LIBPQ)
   pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 endif()
-
-# The ctest fixture that starts (and at the end stops) the throw-away server.
-set(QUORIN_PG_FIXTURE quorin_pg_server CACHE STRING "ctest fixture providing the test server")
 
 function(quorin_server_test_dir dir)
   string(REPLACE "/" "_" exe ${dir})
@@ -15,8 +12,8 @@ function(quorin_server_test_dir dir)
   gtest_discover_tests(${exe}
     TEST_PREFIX "pg:"
     PROPERTIES LABELS postgres
-               ENVIRONMENT "QUORIN_TEST_BACKEND=postgresql"
-               FIXTURES_REQUIRED ${QUORIN_PG_FIXTURE}
+               ENVIRONMENT "QUORIN_TEST_BACKEND=postgresql;QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}"
+               FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -36,7 +33,7 @@ function(quorin_server_only_test_dir dir)
   gtest_discover_tests(${exe}
     TEST_PREFIX "pg:"
     PROPERTIES LABELS postgres
-               ENVIRONMENT "QUORIN_TEST_BACKEND=postgresql"
-               FIXTURES_REQUIRED ${QUORIN_PG_FIXTURE}
+               ENVIRONMENT "QUORIN_TEST_BACKEND=postgresql;QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}"
+               FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
     DISCOVERY_TIMEOUT 60)
 endfunction()

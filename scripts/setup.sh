@@ -9,6 +9,7 @@ packages=(
   qt6-qpa-plugins
   qt6-translations-l10n
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libpq-dev
+  postgresql-15
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei adwaita-icon-theme
   unzip

@@ -1,5 +1,7 @@
 #include "app/database_location.h"
 
+#include "platform/db/connection.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -8,6 +10,7 @@ namespace quorin {
 
 DatabaseLocation locateDatabase(const QString& dbArgument, const QString& programDir,
                                 const QString& perUserDir) {
+  if (isServerLocation(dbArgument)) return {dbArgument, DatabaseLocation::Source::Argument};
   if (!dbArgument.isEmpty()) {
     return {QFileInfo(dbArgument).absoluteFilePath(), DatabaseLocation::Source::Argument};
   }
@@ -18,6 +21,11 @@ DatabaseLocation locateDatabase(const QString& dbArgument, const QString& progra
   }
   return {QDir(QFileInfo(perUserDir).absoluteFilePath()).filePath(QLatin1String(kDatabaseFileName)),
           DatabaseLocation::Source::PerUser};
+}
+
+QString databaseCaption(const QString& location) {
+  if (isServerLocation(location)) return QStringLiteral("数据库服务器：") + location;
+  return QStringLiteral("数据库文件：") + QDir::toNativeSeparators(location);
 }
 
 QString perUserDataDir() {

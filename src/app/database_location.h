@@ -1,6 +1,6 @@
 #pragma once
 // Where the program finds its database when it starts:
-//   1. the file given with --db;
+//   1. the file or PostgreSQL URI (postgresql://USER@HOST[:PORT]/NAME) given with --db;
 //   2. else db/data2000.db beside the program, when that folder exists and is writable (the
 //      portable layout: a build folder, a copy on a USB stick);
 //   3. else data2000.db in the user's data folder of the desktop
@@ -12,7 +12,7 @@ namespace quorin {
 
 struct DatabaseLocation {
   enum class Source { Argument, BesideProgram, PerUser };
-  QString path;  // absolute
+  QString path;  // absolute, or the server's URI as given
   Source source;
 };
 
@@ -21,6 +21,9 @@ struct DatabaseLocation {
 // folder for the program (it need not exist yet).
 DatabaseLocation locateDatabase(const QString& dbArgument, const QString& programDir,
                                 const QString& perUserDir);
+
+// How the login window names the database it will open: the file, or the server's database.
+QString databaseCaption(const QString& location);
 
 // The user's data folder for the program: QStandardPaths::AppDataLocation.
 QString perUserDataDir();

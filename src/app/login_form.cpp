@@ -1,6 +1,7 @@
 #include "app/login_form.h"
 
 #include "engine/build_info.h"
+#include "app/database_location.h"
 #include "app/error_report.h"
 #include "engine/user_port.h"
 #include "platform/db/connection.h"
@@ -61,6 +62,16 @@ TloginForm::TloginForm(const QString& dbPath, UserPort& port, QWidget* parent)
   bannerFont.setBold(true);
   banner->setFont(bannerFont);
   banner->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(40, 90, 140)));
+
+  // Which database the login opens, so nobody enters the test company's data by mistake.
+  LB_database = new QLabel(Panel2);
+  LB_database->setObjectName(QStringLiteral("LB_database"));
+  LB_database->setGeometry(20, 50, 327, 18);
+  const QString caption = databaseCaption(dbPath_);
+  LB_database->setText(LB_database->fontMetrics().elidedText(caption, Qt::ElideMiddle, 327));
+  LB_database->setToolTip(caption);
+  LB_database->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(70, 100, 130)));
+  banner->setGeometry(20, 0, 317, 52);
 
   Label1 = new QLabel(QStringLiteral("用     户"), this);
   Label1->setGeometry(40, 84, 76, 28);

@@ -27,6 +27,7 @@ class TloginForm : public QDialog {
   QLabel* Image1 = nullptr;
   QFrame* Panel1 = nullptr;  // bottom panel
   QFrame* Panel2 = nullptr;  // top banner
+  QLabel* LB_database = nullptr;  // which database a login opens
 
   int loginok = 0;
   QString loginname;

@@ -11,6 +11,7 @@
 #include "app/screenshots.h"
 #include "app/session.h"
 #include "engine/build_info.h"
+#include "platform/db/connection.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -22,7 +23,9 @@ using namespace quorin;
 namespace {
 
 // A clear message for a database file that is not there or cannot be read; empty when usable.
+// A server is asked when the login connects.
 QString databaseFileProblem(const QString& path) {
+  if (isServerLocation(path)) return QString();
   const QFileInfo info(path);
   if (!info.exists()) return QStringLiteral("找不到数据库文件：") + path;
   if (!info.isFile() || !info.isReadable()) return QStringLiteral("无法读取数据库文件：") + path;
@@ -41,6 +44,9 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Quorin进销存: purchase, sales and inventory work of a small business.\n"
+                     "--db names a database file or a PostgreSQL server database "
+                     "(postgresql://USER@HOST[:PORT]/NAME; the password comes from PGPASSWORD, "
+                     "~/.pgpass or a service file, never from the command line).\n"
                      "Without --db the database is db/data2000.db beside the program when that "
                      "folder exists and is writable, else data2000.db in the user's data folder "
                      "(~/.local/share/Quorin); when it is not there yet, the program offers to "
@@ -48,8 +54,8 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   const QCommandLineOption versionOption(QStringLiteral("version"),
                                          QStringLiteral("Print the version and build date."));
-  const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The database file."),
-                                    QStringLiteral("FILE"));
+  const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The database file, or a PostgreSQL URI."),
+                                    QStringLiteral("FILE|URI"));
   QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                       QStringLiteral("Render the windows to PNG files in DIR."),
                                       QStringLiteral("DIR"));

@@ -6,7 +6,6 @@
 #include "platform/db/db_error.h"
 #include "platform/db/stored_procedure.h"
 
-#include <sqlite3.h>
 
 namespace quorin {
 
@@ -20,28 +19,23 @@ QString drawWithRetry(EngineContext& ctx, Draw draw) {
   for (int attempt = 1;; ++attempt) {
     try {
       return draw();
-    } catch (const DbError&) {
-      sqlite3* db = ctx.connection().handle();
-      if (attempt >= kDrawAttempts || !db || sqlite3_errcode(db) != SQLITE_BUSY) throw;
+    } catch (const DbError& e) {
+      if (attempt >= kDrawAttempts || e.reason() != DbError::Reason::Busy) throw;
     }
   }
 }
 
-QString columnText(sqlite3_stmt* st, int col) {
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
 }  // namespace
 
 namespace {
-// Increment and read back in one statement: atomic against every other client of the file.
+// Increment and read back in one statement: atomic against every other client, of the file
+// (the write lock) or of the server (the row lock, held to the end of the transaction).
 QString drawCounterOnce(EngineContext& ctx, const QString& nodename) {
   StatementUse st(ctx.statements().get(
       "update _sysParameters set nodeid=coalesce(nodeid,0)+1 where nodename=?1 returning nodeid"));
-  const QByteArray name = nodename.toUtf8();
-  sqlite3_bind_text(st->handle(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
+  st->bindText(1, nodename);
   if (!st->step()) throw DbError(QStringLiteral("_sysParameters 中没有计数器 %1").arg(nodename));
-  QString value = columnText(st->handle(), 0);
+  QString value = st->columnText(0);
   while (st->step()) {}
   return value;
 }
@@ -50,11 +44,11 @@ QString newdoccodeOnce(EngineContext& ctx, int formid) {
   StatementUse st(ctx.statements().get(
       "update gdoctype set curcode=coalesce(curcode,0)+1 where formid=?1 "
       "returning codeflag, curcode"));
-  sqlite3_bind_int64(st->handle(), 1, formid);
+  st->bindInt64(1, formid);
   if (!st->step())
     throw DbError(QStringLiteral("gdoctype 中没有窗体 %1 的单据编号设置").arg(formid));
-  const QString codeflag = columnText(st->handle(), 0);
-  const qint64 curcode = sqlite3_column_int64(st->handle(), 1);
+  const QString codeflag = st->columnText(0);
+  const qint64 curcode = st->columnInt64(1);
   while (st->step()) {}
   return composeDocCode(codeflag, curcode);
 }

@@ -4,6 +4,7 @@
 #include "engine/engine_context.h"
 #include "engine/step_statement.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction_retry.h"
 #include "platform/db/datasets/record_set.h"
 
 namespace quorin {
@@ -83,50 +84,54 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
   }
   if (!port.question(QStringLiteral("是否确认单据"))) return ConfirmResult::Stopped;
 
-  conn.beginTrans();
-  try {
-    const HeaderState now = readHeader(conn, form, doccode);
-    if (!now.found || now.docstatus != form.predocstatus || now.ct != ct) {
+  // The state checks run again with the steps when a conflict on the server makes the
+  // whole confirmation run again.
+  return retryOnConflict(conn, [&]() -> ConfirmResult {
+    conn.beginTrans();
+    try {
+      const HeaderState now = readHeader(conn, form, doccode);
+      if (!now.found || now.docstatus != form.predocstatus || now.ct != ct) {
+        conn.rollbackTrans();
+        port.message(staleDocumentMessage());
+        return ConfirmResult::Stopped;
+      }
+      // What was checked before the question may have changed since: blocking checks again,
+      // with the database held.
+      const std::vector<CheckMessage> blocking = evaluatePostingChecks(conn, form.formid, doccode, true);
+      if (hasBlockingMessage(blocking)) {
+        conn.rollbackTrans();
+        port.message(blockingText(blocking));
+        return ConfirmResult::Stopped;
+      }
+      runTransactionGroup(ctx, form.transgroupcode, doccode);
+      conn.execute(QStringLiteral("insert into ") + form.logTable() +
+                       QStringLiteral(" (formid,formname,doccode,docdate,docstatus,usercode,username,event,eventtime)"
+                                      " values(:f,:fn,:c,:d,:s,:uc,:un,'确认',:t)"),
+                   {{"f", form.formid}, {"fn", form.formname}, {"c", doccode}, {"d", now.docdate},
+                    {"s", now.docstatus}, {"uc", ctx.curusercode()}, {"un", ctx.curusername()},
+                    {"t", ctx.nowText()}});
+      const int changed = conn.execute(
+          QStringLiteral("update ") + form.hdtable +
+              QStringLiteral(" set docstatus=:post, postname=:un, postdate=:t, ct=ct+1 "
+                             "where doccode=:c and docstatus=:pre and ct=:ct"),
+          {{"post", form.postdocstatus}, {"un", ctx.curusername()}, {"t", ctx.nowText()},
+           {"c", doccode}, {"pre", form.predocstatus}, {"ct", ct}});
+      if (changed != 1) {
+        conn.rollbackTrans();
+        port.message(staleDocumentMessage());
+        return ConfirmResult::Stopped;
+      }
+      conn.commitTrans();
+    } catch (const StepError& e) {
       conn.rollbackTrans();
-      port.message(staleDocumentMessage());
+      port.message(e.text());
       return ConfirmResult::Stopped;
-    }
-    // What was checked before the question may have changed since: blocking checks again,
-    // with the database held.
-    const std::vector<CheckMessage> blocking = evaluatePostingChecks(conn, form.formid, doccode, true);
-    if (hasBlockingMessage(blocking)) {
+    } catch (...) {
       conn.rollbackTrans();
-      port.message(blockingText(blocking));
-      return ConfirmResult::Stopped;
+      throw;
     }
-    runTransactionGroup(ctx, form.transgroupcode, doccode);
-    conn.execute(QStringLiteral("insert into ") + form.logTable() +
-                     QStringLiteral(" (formid,formname,doccode,docdate,docstatus,usercode,username,event,eventtime)"
-                                    " values(:f,:fn,:c,:d,:s,:uc,:un,'确认',:t)"),
-                 {{"f", form.formid}, {"fn", form.formname}, {"c", doccode}, {"d", now.docdate},
-                  {"s", now.docstatus}, {"uc", ctx.curusercode()}, {"un", ctx.curusername()},
-                  {"t", ctx.nowText()}});
-    const int changed = conn.execute(
-        QStringLiteral("update ") + form.hdtable +
-            QStringLiteral(" set docstatus=:post, postname=:un, postdate=:t, ct=ct+1 "
-                           "where doccode=:c and docstatus=:pre and ct=:ct"),
-        {{"post", form.postdocstatus}, {"un", ctx.curusername()}, {"t", ctx.nowText()},
-         {"c", doccode}, {"pre", form.predocstatus}, {"ct", ct}});
-    if (changed != 1) {
-      conn.rollbackTrans();
-      port.message(staleDocumentMessage());
-      return ConfirmResult::Stopped;
-    }
-    conn.commitTrans();
-  } catch (const StepError& e) {
-    conn.rollbackTrans();
-    port.message(e.text());
-    return ConfirmResult::Stopped;
-  } catch (...) {
-    conn.rollbackTrans();
-    throw;
-  }
-  return ConfirmResult::Confirmed;
+    return ConfirmResult::Confirmed;
+  });
 }
 
 }  // namespace quorin

@@ -6,6 +6,7 @@
 #include "engine/field_rules.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction_retry.h"
 
 #include <QDateTime>
 #include <utility>
@@ -103,69 +104,73 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
   const qint64 loadedCt = header.fieldByName(QStringLiteral("ct")).asInteger();
   const QString docdate = isoDateOf(header, QStringLiteral("docdate"));
 
-  conn.beginTrans();
-  try {
-    const QString periodid = openPeriodOf(ctx, docdate);
-    if (periodid.isEmpty()) {
-      conn.rollbackTrans();
-      ctx.port().message(QStringLiteral("当前期间未打开"));
-      return false;
-    }
-    if (!isNew) {
-      const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
-                                            QStringLiteral(" where doccode=:c and ct=:ct"),
-                                        {{"c", oldCode}, {"ct", loadedCt}});
-      if (!same.isValid()) {
+  // A conflict on the server rolls everything back, the header's in-memory values included
+  // (the snapshot), and the whole save runs again.
+  return retryOnConflict(conn, [&]() -> bool {
+    conn.beginTrans();
+    try {
+      const QString periodid = openPeriodOf(ctx, docdate);
+      if (periodid.isEmpty()) {
         conn.rollbackTrans();
-        ctx.port().message(staleDocumentMessage());
+        ctx.port().message(QStringLiteral("当前期间未打开"));
         return false;
       }
-    }
-    header.edit();
-    setIfPresent(header, "periodid", periodid);
-    QString code = oldCode;
-    qint64 ct = loadedCt;
-    if (isNew) {
-      code = newdoccode(ctx, form.formid);
-      writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
-                  QStringLiteral("创建"), false);
-      setIfPresent(header, "entername", ctx.curusername());
-      setIfPresent(header, "enterdate", ctx.nowText());
-      setIfPresent(header, "docstatus", form.predocstatus);
-      ct = 1;
-    } else {
-      writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
-                  QStringLiteral("修改"), true);
-    }
-    header.fieldByName(QStringLiteral("doccode")).setValue(code);
-    setIfPresent(header, "modifyname", ctx.curusername());
-    setIfPresent(header, "modifydate", ctx.nowText());
-    header.fieldByName(QStringLiteral("ct")).setValue(ct + 1);
-    Field formid = header.findField(QStringLiteral("formid"));
-    if (formid && formid.asInteger() == 0) formid.setValue(form.formid);
-    header.post();
-    applyOrThrow(header);
-    if (detail && detail->active()) {
-      const int bm = detail->isEmpty() ? -1 : detail->bookmark();
-      for (detail->first(); !detail->eof(); detail->next()) {
-        Field dc = detail->fieldByName(QStringLiteral("doccode"));
-        if (dc.asString() != code) {
-          detail->edit();
-          dc.setValue(code);
-          detail->post();
+      if (!isNew) {
+        const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
+                                              QStringLiteral(" where doccode=:c and ct=:ct"),
+                                          {{"c", oldCode}, {"ct", loadedCt}});
+        if (!same.isValid()) {
+          conn.rollbackTrans();
+          ctx.port().message(staleDocumentMessage());
+          return false;
         }
       }
-      if (bm >= 0 && detail->bookmarkValid(bm)) detail->gotoBookmark(bm);
-      applyOrThrow(*detail);
+      header.edit();
+      setIfPresent(header, "periodid", periodid);
+      QString code = oldCode;
+      qint64 ct = loadedCt;
+      if (isNew) {
+        code = newdoccode(ctx, form.formid);
+        writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
+                    QStringLiteral("创建"), false);
+        setIfPresent(header, "entername", ctx.curusername());
+        setIfPresent(header, "enterdate", ctx.nowText());
+        setIfPresent(header, "docstatus", form.predocstatus);
+        ct = 1;
+      } else {
+        writeLogRow(ctx, form, code, docdate, header.fieldByName(QStringLiteral("docstatus")).asInteger(),
+                    QStringLiteral("修改"), true);
+      }
+      header.fieldByName(QStringLiteral("doccode")).setValue(code);
+      setIfPresent(header, "modifyname", ctx.curusername());
+      setIfPresent(header, "modifydate", ctx.nowText());
+      header.fieldByName(QStringLiteral("ct")).setValue(ct + 1);
+      Field formid = header.findField(QStringLiteral("formid"));
+      if (formid && formid.asInteger() == 0) formid.setValue(form.formid);
+      header.post();
+      applyOrThrow(header);
+      if (detail && detail->active()) {
+        const int bm = detail->isEmpty() ? -1 : detail->bookmark();
+        for (detail->first(); !detail->eof(); detail->next()) {
+          Field dc = detail->fieldByName(QStringLiteral("doccode"));
+          if (dc.asString() != code) {
+            detail->edit();
+            dc.setValue(code);
+            detail->post();
+          }
+        }
+        if (bm >= 0 && detail->bookmarkValid(bm)) detail->gotoBookmark(bm);
+        applyOrThrow(*detail);
+      }
+      conn.commitTrans();
+    } catch (...) {
+      conn.rollbackTrans();
+      if (header.isEditing()) header.cancel();
+      snapshot.restore();
+      throw;
     }
-    conn.commitTrans();
-  } catch (...) {
-    conn.rollbackTrans();
-    if (header.isEditing()) header.cancel();
-    snapshot.restore();
-    throw;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool deleteDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode, qint64 ct) {

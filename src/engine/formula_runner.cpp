@@ -4,32 +4,24 @@
 #include "platform/db/db_error.h"
 #include "platform/db/procedure_catalog.h"
 
-#include <sqlite3.h>
 
 namespace quorin {
 
 namespace {
 constexpr int kCacheLimit = 512;
 
-int myvalueColumn(sqlite3_stmt* st) {
-  for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
-    if (qstricmp(sqlite3_column_name(st, i), "myvalue") == 0) return i;
-  return -1;
-}
+int myvalueColumn(const Statement& st) { return st.columnIndex(QStringLiteral("myvalue")); }
 
-double numberOf(sqlite3_stmt* st, int col) {
-  switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL:
+double numberOf(const Statement& st, int col) {
+  switch (st.columnType(col)) {
+    case ValueType::Null:
       return 0.0;
-    case SQLITE_INTEGER:
-      return double(sqlite3_column_int64(st, col));
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(st, col);
+    case ValueType::Integer:
+      return double(st.columnInt64(col));
+    case ValueType::Float:
+      return st.columnDouble(col);
     default: {
-      const QString text =
-          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
-                            sqlite3_column_bytes(st, col))
-              .trimmed();
+      const QString text = st.columnText(col).trimmed();
       if (text.isEmpty()) return 0.0;
       bool ok = false;
       const double d = text.toDouble(&ok);
@@ -40,11 +32,11 @@ double numberOf(sqlite3_stmt* st, int col) {
 }
 
 // A number as the database reads the same literal: whole numbers as integers, others as reals.
-void bindNumber(sqlite3_stmt* st, int slot, const QString& number) {
+void bindNumber(Statement& st, int slot, const QString& number) {
   bool ok = false;
   const qint64 whole = number.toLongLong(&ok);
-  if (ok) sqlite3_bind_int64(st, slot, whole);
-  else sqlite3_bind_double(st, slot, number.toDouble());
+  if (ok) st.bindInt64(slot, whole);
+  else st.bindDouble(slot, number.toDouble());
 }
 
 // Formula statements carry their values in the text, so each is new: translated and prepared
@@ -59,24 +51,24 @@ Statement prepareOneOff(Connection& conn, const QString& sql) {
 
 class ResetOnExit {
  public:
-  explicit ResetOnExit(sqlite3_stmt* st) : st_(st) {}
+  explicit ResetOnExit(Statement& st) : st_(st) {}
   ~ResetOnExit() {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
+    st_.reset();
+    st_.clearBindings();
   }
 
  private:
-  sqlite3_stmt* st_;
+  Statement& st_;
 };
 }  // namespace
 
 FormulaRunner::~FormulaRunner() { qDeleteAll(cache_); }
 
 FormulaRunner::Prepared& FormulaRunner::prepared(const QString& formula, int placeholders) {
-  if (db_ != conn_->handle()) {
+  if (backend_ != conn_->backend()) {
     qDeleteAll(cache_);
     cache_.clear();
-    db_ = conn_->handle();
+    backend_ = conn_->backend();
   }
   if (Prepared* p = cache_.value(formula)) return *p;
   if (cache_.size() >= kCacheLimit) {
@@ -89,10 +81,10 @@ FormulaRunner::Prepared& FormulaRunner::prepared(const QString& formula, int pla
   if (text.isEmpty()) return *p;
   try {
     Statement st = conn_->prepare(QStringLiteral("select ") + text + QStringLiteral(" as myvalue "));
-    const int column = myvalueColumn(st.handle());
+    const int column = myvalueColumn(st);
     std::vector<int> paramSlots;
     for (int i = 1; i <= placeholders; ++i)
-      paramSlots.push_back(sqlite3_bind_parameter_index(st.handle(), QStringLiteral(":qv%1").arg(i).toUtf8().constData()));
+      paramSlots.push_back(st.parameterIndex(QStringLiteral(":qv%1").arg(i).toStdString()));
     for (int slot : paramSlots)
       if (slot <= 0) return *p;
     if (column < 0) return *p;
@@ -110,17 +102,17 @@ double FormulaRunner::evaluate(const QString& formula, const Expansion& expansio
   if (!expansion.quotedPlaceholders) {
     Prepared& p = prepared(formula, int(expansion.bareNumbers.size()));
     if (p.statement.valid() && p.paramSlots.size() == size_t(expansion.bareNumbers.size())) {
-      sqlite3_stmt* st = p.statement.handle();
+      Statement& st = p.statement;
       ResetOnExit reset(st);
       for (size_t i = 0; i < p.paramSlots.size(); ++i)
         bindNumber(st, p.paramSlots[i], expansion.bareNumbers[qsizetype(i)]);
-      return p.statement.step() ? numberOf(st, p.column) : 0.0;
+      return st.step() ? numberOf(st, p.column) : 0.0;
     }
   }
   Statement st = prepareOneOff(*conn_, sql);
-  const int column = myvalueColumn(st.handle());
+  const int column = myvalueColumn(st);
   if (column < 0) throw DbError(QStringLiteral("公式的结果中没有字段 myvalue"));
-  return st.step() ? numberOf(st.handle(), column) : 0.0;
+  return st.step() ? numberOf(st, column) : 0.0;
 }
 
 }  // namespace quorin

@@ -12,8 +12,6 @@
 #include <QString>
 #include <vector>
 
-struct sqlite3;
-
 namespace quorin {
 
 struct Expansion;
@@ -38,7 +36,7 @@ class FormulaRunner {
   Prepared& prepared(const QString& formula, int placeholders);
 
   Connection* conn_;
-  sqlite3* db_ = nullptr;  // the connection the prepared statements belong to
+  const void* backend_ = nullptr;  // the open database the prepared statements belong to
   QHash<QString, Prepared*> cache_;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/sql_quote.h"
 #include "engine/work_progress.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction_retry.h"
 
 #include <QVariant>
 
@@ -17,20 +18,22 @@ QString attentionCaption() { return QStringLiteral("注意"); }
 namespace {
 
 // Runs work inside one transaction: committed when it returns Done, rolled back when it
-// refuses or throws.
+// refuses or throws; run again from the start when the server reports a conflict.
 template <typename Work>
 PeriodOutcome inTransaction(Connection& cn, Work work) {
-  cn.beginTrans();
-  PeriodOutcome outcome = PeriodOutcome::Refused;
-  try {
-    outcome = work();
-  } catch (...) {
-    cn.rollbackTrans();
-    throw;
-  }
-  if (outcome == PeriodOutcome::Done) cn.commitTrans();
-  else cn.rollbackTrans();
-  return outcome;
+  return retryOnConflict(cn, [&] {
+    cn.beginTrans();
+    PeriodOutcome outcome = PeriodOutcome::Refused;
+    try {
+      outcome = work();
+    } catch (...) {
+      cn.rollbackTrans();
+      throw;
+    }
+    if (outcome == PeriodOutcome::Done) cn.commitTrans();
+    else cn.rollbackTrans();
+    return outcome;
+  });
 }
 
 QString periodState(Connection& cn, const QString& periodid) {

@@ -1,13 +1,11 @@
 #include "engine/statement_cache.h"
 
-#include <sqlite3.h>
-
 namespace quorin {
 
 Statement& StatementCache::get(const std::string& sql) {
-  if (db_ != conn_->handle()) {
+  if (backend_ != conn_->backend()) {
     statements_.clear();
-    db_ = conn_->handle();
+    backend_ = conn_->backend();
   }
   auto it = statements_.find(sql);
   if (it == statements_.end()) it = statements_.emplace(sql, conn_->prepareNative(sql)).first;
@@ -15,8 +13,8 @@ Statement& StatementCache::get(const std::string& sql) {
 }
 
 StatementUse::~StatementUse() {
-  sqlite3_reset(st_.handle());
-  sqlite3_clear_bindings(st_.handle());
+  st_.reset();
+  st_.clearBindings();
 }
 
 }  // namespace quorin

@@ -6,8 +6,6 @@
 #include <map>
 #include <string>
 
-struct sqlite3;
-
 namespace quorin {
 
 class StatementCache {
@@ -16,12 +14,12 @@ class StatementCache {
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
 
-  // The prepared statement of this SQLite text, reset and without bindings.
+  // The prepared statement of this text (the database's own), reset and without bindings.
   Statement& get(const std::string& sql);
 
  private:
   Connection* conn_;
-  sqlite3* db_ = nullptr;  // the connection the statements belong to
+  const void* backend_ = nullptr;  // the open database the statements belong to
   std::map<std::string, Statement> statements_;
 };
 

@@ -7,7 +7,6 @@
 #include "platform/db/procedure_catalog.h"
 #include "platform/db/datasets/record_set.h"
 
-#include <sqlite3.h>
 
 namespace quorin {
 
@@ -29,10 +28,6 @@ QString numberText(const Field& f) {
   return v;
 }
 
-void bindText(sqlite3_stmt* st, int index, const QString& text) {
-  const QByteArray b = text.toUtf8();
-  sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
 }  // namespace
 
 StepStatement::StepStatement(Connection& conn, const QString& sqlTemplate, RecordSet& rows)
@@ -112,13 +107,13 @@ void StepStatement::compileTemplate(const QString& text) {
   if (!literal_ && conn_->translate(prepared_).kind == TranslatedStatement::Kind::Plain) {
     statement_ = conn_->prepare(prepared_);
     // Looked up once: a confirmation binds them again for every data row.
-    for (Marker& m : markers_) m.index = sqlite3_bind_parameter_index(statement_.handle(), m.name.constData());
+    for (Marker& m : markers_) m.index = statement_.parameterIndex(std::string_view(m.name.constData(), size_t(m.name.size())));
   }
 }
 
 void StepStatement::bindCurrentRow() {
-  sqlite3_stmt* st = statement_.handle();
-  sqlite3_reset(st);
+  Statement& st = statement_;
+  st.reset();
   // Every parameter is bound again below, so the previous row's values need no clearing.
   for (const Marker& m : markers_) {
     const int index = m.index;
@@ -126,20 +121,20 @@ void StepStatement::bindCurrentRow() {
     const Field f = rows_->field(m.column);
     if (m.asNumber) {
       if (f.dataType() == FieldType::Integer && !f.isNull()) {
-        sqlite3_bind_int64(st, index, f.asInteger());
+        st.bindInt64(index, f.asInteger());
         continue;
       }
       if (f.isFloat()) {
-        sqlite3_bind_double(st, index, f.isNull() ? 0.0 : f.asFloat());
+        st.bindDouble(index, f.isNull() ? 0.0 : f.asFloat());
         continue;
       }
       const QString n = numberText(f);
       bool ok = false;
       const qint64 i = n.toLongLong(&ok);
-      if (ok) sqlite3_bind_int64(st, index, i);
-      else sqlite3_bind_double(st, index, n.toDouble());
+      if (ok) st.bindInt64(index, i);
+      else st.bindDouble(index, n.toDouble());
     } else {
-      bindText(st, index, placeholderValue(f));
+      st.bindText(index, placeholderValue(f));
     }
   }
 }
@@ -219,7 +214,7 @@ void StepStatement::execute() {
   }
   bindCurrentRow();
   while (statement_.step()) {}
-  sqlite3_reset(statement_.handle());
+  statement_.reset();
 }
 
 void StepStatement::query(const QString& resultColumn, QStringList& out) {
@@ -228,8 +223,8 @@ void StepStatement::query(const QString& resultColumn, QStringList& out) {
     conn_->openInto(textForCurrentRow(), {}, result);
   } else {
     bindCurrentRow();
-    result.loadFromStatement(statement_.handle());
-    sqlite3_reset(statement_.handle());
+    statement_.loadInto(result);
+    statement_.reset();
   }
   const int col = result.fieldIndex(resultColumn);
   if (col < 0) {

@@ -61,9 +61,7 @@ int formOfDocument(Connection& conn, const QString& doccode) {
                 {}, forms);
   for (forms.first(); !forms.eof(); forms.next()) {
     const QString table = forms.field(1).asString();
-    const QVariant exists = conn.scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') and name=:t"),
-                                        {{"t", table}});
-    if (exists.toInt() == 0) continue;
+    if (!conn.tableExists(table)) continue;
     const QVariant f = conn.scalar(QStringLiteral("select formid from ") + table + QStringLiteral(" where doccode=:c"),
                                    {{"c", doccode}});
     if (f.isValid()) return f.toInt();

@@ -21,8 +21,9 @@ const char* const kUsage =
     "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
     "  quorin-tool copy FILE postgresql://USER@HOST[:PORT]/NAME\n"
-    "  (FILE may be postgresql://USER@HOST[:PORT]/NAME; passwords from PGPASSWORD or ~/.pgpass)\n"
-    "  quorin-tool --version | --help\n";
+    "  quorin-tool --version | --help\n"
+    "FILE may also be a PostgreSQL database: postgresql://USER@HOST[:PORT]/NAME\n"
+    "(the password from PGPASSWORD, ~/.pgpass or a service file, never on the command line).\n";
 
 void usage() { std::fputs(kUsage, stderr); }
 }  // namespace

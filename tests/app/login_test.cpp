@@ -4,6 +4,7 @@
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -149,6 +150,18 @@ TEST(LoginWindow, CaptionCarriesTitleVersionAndBuildDate) {
   EXPECT_EQ(login.size(), QSize(357, 205));
   EXPECT_EQ(login.ED_password->echoMode(), QLineEdit::Password);
   EXPECT_FALSE(login.BT_exit->isVisible());
+}
+
+TEST(LoginWindow, NamesTheDatabaseItWillOpen) {
+  TempDatabase db;
+  RecordingUserPort port;
+  TloginForm file(db.path(), port);
+  EXPECT_EQ(file.LB_database->toolTip(), QStringLiteral("数据库文件：") + QDir::toNativeSeparators(db.path()));
+  EXPECT_TRUE(file.LB_database->text().startsWith(QStringLiteral("数据库文件："))) << file.LB_database->text().toStdString();
+  // A server database is named, not opened, until the user confirms.
+  TloginForm server(QStringLiteral("postgresql://clerk@db.example:5433/shop"), port);
+  EXPECT_EQ(server.LB_database->text(), QStringLiteral("数据库服务器：postgresql://clerk@db.example:5433/shop"));
+  EXPECT_TRUE(port.entries().empty());
 }
 
 }  // namespace

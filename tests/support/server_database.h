@@ -34,7 +34,7 @@ class ServerAdmin {
   ServerAdmin() {
     base_ = testServerUri();
     if (base_.isEmpty())
-      throw std::runtime_error("the server run needs QUORIN_TEST_PG_URI (the test server's address); "
+      throw std::runtime_error("the server run needs QUORIN_PG_TEST_URI (the test server's address); "
                                "run it through ctest, whose server fixture starts the server");
     const QByteArray admin = uriWithDatabase(base_, QStringLiteral("postgres")).toUtf8();
     conn_ = PQconnectdb(admin.constData());

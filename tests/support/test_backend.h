@@ -2,7 +2,7 @@
 // Which database a test program proves: the embedded file (the default) or the PostgreSQL
 // server. The same tests run against both; ctest registers the database-side programs a second
 // time with QUORIN_TEST_BACKEND=postgresql and the throw-away server's address in
-// QUORIN_TEST_PG_URI (postgresql://USER@HOST:PORT/NAME, no password).
+// QUORIN_PG_TEST_URI (postgresql://USER@HOST:PORT/NAME, no password).
 #include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ inline TestBackend testBackend() {
 inline bool onServer() { return testBackend() == TestBackend::Postgres; }
 
 // The server a test run was given; empty when none.
-inline QString testServerUri() { return QString::fromUtf8(qgetenv("QUORIN_TEST_PG_URI")); }
+inline QString testServerUri() { return QString::fromUtf8(qgetenv("QUORIN_PG_TEST_URI")); }
 
 }  // namespace quorin::test
 

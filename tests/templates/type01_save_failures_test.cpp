@@ -4,6 +4,7 @@
 #include "type01_fixture.h"
 
 #include <QCursor>
+#include "platform/db/sqlite/sqlite_connection.h"
 #include <sqlite3.h>
 
 namespace quorin::test {
@@ -38,7 +39,7 @@ TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges
   other.beginTrans();
   other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
   LockWait wait;
-  sqlite3_busy_handler(db.conn().handle(), &LockWait::handler, &wait);
+  sqlite3_busy_handler(sqliteHandle(db.conn()), &LockWait::handler, &wait);
 
   click(w, w->BT_save);
   EXPECT_GT(wait.calls, 0);

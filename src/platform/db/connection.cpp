@@ -1,59 +1,19 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/db_error.h"
-#include "platform/db/sql/legacy_functions.h"
-#include "platform/db/procedure_catalog.h"
+#include "platform/db/connection_backend.h"
 #include "platform/db/datasets/record_set.h"
+#include "platform/db/db_error.h"
+#include "platform/db/postgres/pg_connection.h"
+#include "platform/db/procedure_catalog.h"
+#include "platform/db/sqlite/sqlite_connection.h"
 #include "platform/db/stored_procedure.h"
 
-#include <QFileInfo>
 #include <strings.h>
-#include <sqlite3.h>
 
 namespace quorin {
 
 namespace {
-constexpr int kBusyTimeoutMs = 30000;   // other users may hold the file for a moment
 constexpr int kTranslationCacheLimit = 4096;
-
-void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
-  if (!v.isValid() || v.isNull()) {
-    sqlite3_bind_null(st, i);
-    return;
-  }
-  switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      sqlite3_bind_int64(st, i, v.toLongLong());
-      return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      sqlite3_bind_double(st, i, v.toDouble());
-      return;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: {
-      QByteArray b = isoDateTime(v.toDateTime()).toUtf8();
-      sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-      return;
-    }
-    case QMetaType::QByteArray: {
-      QByteArray b = v.toByteArray();
-      sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-      return;
-    }
-    default: {
-      QByteArray b = v.toString().toUtf8();
-      sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-  }
-}
 
 QString quoteIdentifier(const QString& name) {
   QString n = name;
@@ -62,123 +22,54 @@ QString quoteIdentifier(const QString& name) {
 }
 }  // namespace
 
-// ----- Statement -----
-
-Statement& Statement::operator=(Statement&& o) noexcept {
-  if (this != &o) {
-    if (st_) sqlite3_finalize(st_);
-    db_ = o.db_;
-    st_ = o.st_;
-    o.st_ = nullptr;
-  }
-  return *this;
+bool isServerLocation(const QString& location) {
+  return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+         location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
-
-Statement::~Statement() {
-  if (st_) sqlite3_finalize(st_);
-}
-
-void Statement::bind(const Params& params) {
-  int n = sqlite3_bind_parameter_count(st_);
-  for (int i = 1; i <= n; ++i) {
-    const char* raw = sqlite3_bind_parameter_name(st_, i);
-    if (!raw) continue;
-    QString name = QString::fromUtf8(raw + 1);  // without ":" / "@" / "$"
-    auto it = params.constFind(name);
-    if (it == params.constEnd()) {
-      for (auto j = params.constBegin(); j != params.constEnd(); ++j)
-        if (j.key().compare(name, Qt::CaseInsensitive) == 0) { it = j; break; }
-    }
-    if (it == params.constEnd()) throw DbError(QStringLiteral("参数 %1 没有值").arg(QString::fromUtf8(raw)));
-    bindValue(st_, i, it.value());
-  }
-}
-
-bool Statement::step() {
-  int rc = sqlite3_step(st_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
-}
-
-int Statement::columnCount() const { return sqlite3_column_count(st_); }
-
-// ----- Connection -----
 
 Connection::Connection() : catalog_(std::make_unique<ProcedureCatalog>()) {}
 
 Connection::~Connection() { close(); }
 
-void Connection::open(const QString& path, OpenMode mode) {
+ConnectionBackend& Connection::live() const {
+  if (!backend_) throw DbError(QStringLiteral("数据库没有连接"));
+  return *backend_;
+}
+
+void Connection::open(const QString& location, OpenMode mode) {
   close();
-  if (mode != OpenMode::Create && path != QLatin1String(":memory:")) {
-    QFileInfo fi(path);
-    if (!fi.exists()) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
-    if (!fi.isReadable()) throw DbError(QStringLiteral("数据库文件不能读取: %1").arg(path));
+  if (isServerLocation(location)) {
+    backend_ = openPostgres(location, mode == OpenMode::ReadOnly);
+  } else {
+    backend_ = openSqlite(location, mode);
   }
-  int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
-              : mode == OpenMode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                         : SQLITE_OPEN_READWRITE;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("无法打开数据库");
-    sqlite3_close(db);
-    throw DbError(QStringLiteral("%1: %2").arg(text, path));
-  }
-  db_ = db;
-  path_ = path;
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-  sqlite3_extended_result_codes(db_, 0);
-  registerLegacyFunctions(db_);
-  // Reading the schema proves the file is a database (a text file opens "successfully").
-  char* err = nullptr;
-  rc = sqlite3_exec(db_, "select count(*) from sqlite_master", nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
-    sqlite3_free(err);
-    close();
-    throw DbError(QStringLiteral("%1: %2").arg(text, path));
-  }
-  // Write-ahead logging: readers never wait for a writer, and a commit costs one sync of the
-  // log instead of two of the database.
-  if (mode != OpenMode::ReadOnly && path != QLatin1String(":memory:")) {
-    executeScript(QStringLiteral("pragma journal_mode=wal; pragma synchronous=normal"));
-  }
+  path_ = location;
   reloadCatalog();
 }
 
 void Connection::close() {
-  if (!db_) return;
+  if (!backend_) return;
   translations_.clear();
-  sqlite3_close_v2(db_);
-  db_ = nullptr;
+  backend_.reset();
   txDepth_ = 0;
   onCommit_.clear();
 }
 
-QString Connection::connectionString() const {
-  return QStringLiteral("Provider=SQLite;Data Source=%1").arg(path_);
-}
+DatabaseKind Connection::kind() const { return backend_ ? backend_->kind() : DatabaseKind::SQLite; }
+bool Connection::isServer() const { return kind() == DatabaseKind::PostgreSQL; }
 
-void Connection::check(int rc, const char* what) const {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
-  }
-}
+QString Connection::connectionString() const { return backend_ ? backend_->connectionString() : QString(); }
 
-QString Connection::lastErrorText() const {
-  return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
-}
+QString Connection::lastErrorText() const { return backend_ ? backend_->lastErrorText() : QString(); }
 
 // Transactions nest through savepoints, so a routine that needs "all or nothing" can open one
 // whether or not its caller already has.
 void Connection::beginTrans() {
-  if (!db_) throw DbError(QStringLiteral("数据库没有连接"));
+  ConnectionBackend& b = live();
   if (txDepth_ == 0) {
-    executeScript(QStringLiteral("begin immediate"));
+    b.beginTransaction();
   } else {
-    executeScript(QStringLiteral("savepoint q%1").arg(txDepth_));
+    b.executeScript(QStringLiteral("savepoint q%1").arg(txDepth_));
   }
   ++txDepth_;
   onCommit_.emplace_back();
@@ -191,9 +82,9 @@ void Connection::commitTrans() {
   std::vector<std::function<void()>> done = std::move(onCommit_.back());
   onCommit_.pop_back();
   if (txDepth_ == 0) {
-    executeScript(QStringLiteral("commit"));
+    live().executeScript(QStringLiteral("commit"));
   } else {
-    executeScript(QStringLiteral("release q%1").arg(txDepth_));
+    live().executeScript(QStringLiteral("release q%1").arg(txDepth_));
   }
   if (onCommit_.empty()) {
     for (auto& work : done) work();
@@ -214,32 +105,23 @@ void Connection::whenCommitted(std::function<void()> work) {
 
 void Connection::rollbackTrans() {
   if (txDepth_ == 0) {
-    // A commit that failed (a busy database) leaves SQLite's transaction open.
-    if (db_ && !sqlite3_get_autocommit(db_)) executeScript(QStringLiteral("rollback"));
+    // A commit that failed (a busy database) leaves the database's transaction open.
+    if (backend_ && backend_->inTransaction()) backend_->executeScript(QStringLiteral("rollback"));
     return;
   }
   --txDepth_;
   if (!onCommit_.empty()) onCommit_.pop_back();
   if (txDepth_ == 0) {
-    if (!sqlite3_get_autocommit(db_)) executeScript(QStringLiteral("rollback"));
+    if (live().inTransaction()) live().executeScript(QStringLiteral("rollback"));
   } else {
-    executeScript(QStringLiteral("rollback to q%1").arg(txDepth_));
-    executeScript(QStringLiteral("release q%1").arg(txDepth_));
+    live().executeScript(QStringLiteral("rollback to savepoint q%1").arg(txDepth_));
+    live().executeScript(QStringLiteral("release savepoint q%1").arg(txDepth_));
   }
 }
 
-bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
 
-void Connection::executeScript(const QString& script) {
-  if (!db_) throw DbError(QStringLiteral("数据库没有连接"));
-  char* err = nullptr;
-  int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
-    sqlite3_free(err);
-    throw DbError(text);
-  }
-}
+void Connection::executeScript(const QString& script) { live().executeScript(script); }
 
 const TranslatedStatement& Connection::translate(const QString& legacySql) {
   auto it = translations_.constFind(legacySql);
@@ -256,24 +138,10 @@ ProcedureCatalog& Connection::procedures() { return *catalog_; }
 
 void Connection::reloadCatalog() {
   translations_.clear();
-  if (db_) catalog_->load(db_);
+  if (backend_) catalog_->load(*this);
 }
 
-Statement Connection::prepareNative(const std::string& sql) {
-  if (!db_) throw DbError(QStringLiteral("数据库没有连接"));
-  sqlite3_stmt* st = nullptr;
-  const char* tail = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &st, &tail);
-  if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
-  Statement out(db_, st);
-  // One statement per call: a second one after the first is refused, never run.
-  for (const char* p = tail; p && *p; ++p) {
-    if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') continue;
-    throw DbError(QStringLiteral("一次只能执行一条语句"));
-  }
-  if (!st) throw DbError(QStringLiteral("语句是空的"));
-  return out;
-}
+Statement Connection::prepareNative(const std::string& sql) { return Statement(live().prepare(sql)); }
 
 Statement Connection::prepare(const QString& legacySql) {
   const TranslatedStatement& t = translate(legacySql);
@@ -295,7 +163,7 @@ QVariantList evaluateArgs(Connection& c, const std::vector<std::string>& exprs, 
   Statement st = c.prepareNative(sql);
   st.bind(params);
   RecordSet rs;
-  rs.loadFromStatement(st.handle());
+  st.loadInto(rs);
   for (int i = 0; i < rs.fieldCount(); ++i) {
     const Cell& cell = rs.cell(0, i);
     out << (cell.isNull() ? QVariant() : cellToVariant(cell));
@@ -321,6 +189,12 @@ QVariantMap execArguments(Connection& c, const TranslatedStatement& t, const Pro
   }
   return args;
 }
+
+bool changesSchema(const std::string& sql) {
+  const char* s = sql.c_str();
+  while (*s == ' ' || *s == '\n' || *s == '\t' || *s == '\r') ++s;
+  return strncasecmp(s, "create", 6) == 0 || strncasecmp(s, "drop", 4) == 0 || strncasecmp(s, "alter", 5) == 0;
+}
 }  // namespace
 
 int Connection::execute(const QString& legacySql, const Params& params) {
@@ -334,22 +208,19 @@ int Connection::execute(const QString& legacySql, const Params& params) {
     }
     case TranslatedStatement::Kind::SelectInto:
       runSelectInto(t, params);
-      return sqlite3_changes(db_);
+      return live().changes();
     case TranslatedStatement::Kind::Plain:
       break;
   }
-  Statement st = prepareNative(t.sql);
+  // Copied: a schema change below clears the cache that holds t.
+  const std::string sql = t.sql;
+  Statement st = prepareNative(sql);
   st.bind(params);
   while (st.step()) {
   }
-  int changed = sqlite3_changes(db_);
+  int changed = live().changes();
   // A schema change may add or drop catalogue rows' tables; keep translations honest.
-  if (sqlite3_stmt_readonly(st.handle()) == 0 && t.sql.size() > 6) {
-    const char* s = t.sql.c_str();
-    while (*s == ' ' || *s == '\n' || *s == '\t' || *s == '\r') ++s;
-    if (strncasecmp(s, "create", 6) == 0 || strncasecmp(s, "drop", 4) == 0 || strncasecmp(s, "alter", 5) == 0)
-      translations_.clear();
-  }
+  if (!st.readOnly() && sql.size() > 6 && changesSchema(sql)) translations_.clear();
   return changed;
 }
 
@@ -362,16 +233,18 @@ void Connection::openInto(const QString& legacySql, const Params& params, Record
       runProcedure(*this, *proc, execArguments(*this, t, *proc, params), &target);
       return;
     }
-    case TranslatedStatement::Kind::SelectInto:
+    case TranslatedStatement::Kind::SelectInto: {
       runSelectInto(t, params);
-      target.loadFromStatement(prepareNative("select 0 as rows_affected where 0").handle());
+      Statement none = prepareNative("select 0 as rows_affected where 1=0");
+      none.loadInto(target);
       return;
+    }
     case TranslatedStatement::Kind::Plain:
       break;
   }
   Statement st = prepareNative(t.sql);
   st.bind(params);
-  target.loadFromStatement(st.handle());
+  st.loadInto(target);
 }
 
 QVariant Connection::scalar(const QString& legacySql, const Params& params) {
@@ -388,43 +261,34 @@ void Connection::runSelectInto(const TranslatedStatement& t, const Params& param
   Statement st = prepareNative(t.sql);
   st.bind(params);
   RecordSet rows;
-  rows.loadFromStatement(st.handle());
+  st.loadInto(rows);
   QStringList cols;
   for (int i = 0; i < rows.fieldCount(); ++i) {
     const FieldDef& f = rows.fieldDef(i);
-    QString decl = f.declType;
-    if (decl.isEmpty()) {
-      switch (f.type) {
-        case FieldType::Integer: decl = QStringLiteral("INTEGER"); break;
-        case FieldType::Float: decl = QStringLiteral("REAL"); break;
-        case FieldType::Blob: decl = QStringLiteral("BLOB"); break;
-        default: decl = QStringLiteral("TEXT"); break;
-      }
-    }
-    if (f.type == FieldType::Text || f.type == FieldType::DateTime) decl += QStringLiteral(" COLLATE NOCASE");
-    cols << quoteIdentifier(f.name) + u' ' + decl;
+    cols << quoteIdentifier(f.name) + u' ' + live().newColumnType(f);
   }
-  QString table = QString::fromStdString(t.target);
-  QString qtable = table.startsWith(u'[') || table.startsWith(u'"') ? table : quoteIdentifier(table);
+  const QString table = QString::fromStdString(t.target);
+  const QString qtable = table.startsWith(u'[') || table.startsWith(u'"') ? table : quoteIdentifier(table);
   beginTrans();
   try {
     executeScript(QStringLiteral("create table %1 (%2)").arg(qtable, cols.join(QStringLiteral(", "))));
     QStringList marks;
-    for (int i = 0; i < rows.fieldCount(); ++i) marks << QStringLiteral("?");
+    for (int i = 0; i < rows.fieldCount(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
     Statement ins = prepareNative(
         QStringLiteral("insert into %1 values (%2)").arg(qtable, marks.join(u',')).toStdString());
     for (int r = 0; r < rows.recordCount(); ++r) {
-      sqlite3_reset(ins.handle());
+      ins.reset();
       for (int i = 0; i < rows.fieldCount(); ++i) {
         const Cell& c = rows.cell(r, i);
         switch (c.kind) {
-          case Cell::Null: sqlite3_bind_null(ins.handle(), i + 1); break;
-          case Cell::Int: sqlite3_bind_int64(ins.handle(), i + 1, c.i); break;
-          case Cell::Real: sqlite3_bind_double(ins.handle(), i + 1, c.d); break;
-          case Cell::Text: sqlite3_bind_text(ins.handle(), i + 1, c.s, int(c.len), SQLITE_STATIC); break;
+          case Cell::Null: ins.bindNull(i + 1); break;
+          case Cell::Int: ins.bindInt64(i + 1, c.i); break;
+          case Cell::Real: ins.bindDouble(i + 1, c.d); break;
+          case Cell::Text: ins.bindText(i + 1, std::string_view(c.s, c.len)); break;
         }
       }
-      ins.step();
+      while (ins.step()) {
+      }
     }
     commitTrans();
   } catch (...) {
@@ -434,7 +298,13 @@ void Connection::runSelectInto(const TranslatedStatement& t, const Params& param
   translations_.clear();
 }
 
-int64_t Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
-int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int64_t Connection::lastInsertRowId() const { return backend_ ? backend_->lastInsertRowId() : 0; }
+int Connection::changes() const { return backend_ ? backend_->changes() : 0; }
+int64_t Connection::totalChanges() const { return backend_ ? backend_->totalChanges() : 0; }
+bool Connection::tableExists(const QString& name) { return live().tableExists(name); }
+bool Connection::isView(const QString& name) { return live().isView(name); }
+void Connection::setProgressHandler(std::function<void()> keepAlive) {
+  if (backend_) backend_->setProgressHandler(std::move(keepAlive));
+}
 
 }  // namespace quorin

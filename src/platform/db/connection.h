@@ -1,8 +1,11 @@
 #pragma once
-// The one connection of a process to its database file. Statements arrive in the legacy
-// dialects and are translated once (cached by text); `exec`, table-valued functions and
-// `select … into` are served here. Every failure raises DbError with the database's text.
+// The one connection of a process to its database: the embedded file, or a PostgreSQL
+// server named by a URI. Statements arrive in the legacy dialects and are translated once
+// (cached by text); `exec`, table-valued functions and `select … into` are served here.
+// Every failure raises DbError with the database's text. The database itself lives behind
+// ConnectionBackend; nothing above the platform sees which one it is, beyond kind().
 #include "platform/db/sql/sql_translator.h"
+#include "platform/db/statement.h"
 #include "platform/db/value.h"
 
 #include <QHash>
@@ -13,35 +16,17 @@
 #include <memory>
 #include <string>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace quorin {
 
 class RecordSet;
 class ProcedureCatalog;
+class ConnectionBackend;
 
-// Named parameters, keyed without the leading ":" or "@".
-using Params = QVariantMap;
+enum class DatabaseKind { SQLite, PostgreSQL };
 
-// A prepared SQLite statement, reset and finalized by RAII.
-class Statement {
- public:
-  Statement() = default;
-  Statement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
-  Statement(Statement&& o) noexcept { *this = std::move(o); }
-  Statement& operator=(Statement&& o) noexcept;
-  ~Statement();
-  bool valid() const { return st_ != nullptr; }
-  sqlite3_stmt* handle() const { return st_; }
-  void bind(const Params& params);
-  bool step();  // true while a row is ready; DbError on failure
-  int columnCount() const;
-
- private:
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* st_ = nullptr;
-};
+// True when location names a PostgreSQL server ("postgresql://…" or "postgres://…")
+// rather than a database file.
+bool isServerLocation(const QString& location);
 
 class Connection {
  public:
@@ -52,17 +37,23 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // DbError when the file is missing (unless Create), unreadable or not a database.
-  void open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+  // A file path, or a PostgreSQL URI (postgresql://USER@HOST[:PORT]/NAME; the password comes
+  // from PGPASSWORD, ~/.pgpass or a service file, never from the URI we are given). DbError
+  // when the file is missing (unless Create), unreadable or not a database, or when the
+  // server refuses the connection.
+  void open(const QString& location, OpenMode mode = OpenMode::ReadWrite);
   void close();
-  bool isOpen() const { return db_ != nullptr; }
+  bool isOpen() const { return backend_ != nullptr; }
   QString path() const { return path_; }
+  DatabaseKind kind() const;
+  bool isServer() const;
   QString connectionString() const;  // as the provider reports it
 
   void beginTrans();
   void commitTrans();
   void rollbackTrans();
   bool inTransaction() const;
+  int transactionDepth() const { return txDepth_; }
   // Runs work once what was written so far is for good: at once outside a transaction, else
   // when the outermost transaction commits; never when the level it was asked in rolls back.
   // Lets in-memory copies forget their written changes only when the database keeps them.
@@ -79,7 +70,7 @@ class Connection {
 
   // Prepares a plain statement (no exec / select into) for callers that step it themselves.
   Statement prepare(const QString& legacySql);
-  // Prepares SQLite text as it stands (no translation).
+  // Prepares the database's own text as it stands (no translation).
   Statement prepareNative(const std::string& sql);
 
   // The translation of a legacy statement (cached).
@@ -90,17 +81,23 @@ class Connection {
 
   int64_t lastInsertRowId() const;
   int changes() const;
-  sqlite3* handle() const { return db_; }
-
+  int64_t totalChanges() const;
+  bool tableExists(const QString& name);  // a table or view of that name, case ignored
+  bool isView(const QString& name);
+  // Calls keepAlive now and then while long statements run (empty: stop).
+  void setProgressHandler(std::function<void()> keepAlive);
   // The database's text of the last error on this connection.
   QString lastErrorText() const;
+
+  // For the platform's backends and their tests: the object behind this connection.
+  ConnectionBackend* backend() const { return backend_.get(); }
 
  private:
   friend class ProcedureRunner;
   void runSelectInto(const TranslatedStatement& t, const Params& params);
-  void check(int rc, const char* what) const;
+  ConnectionBackend& live() const;
 
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<ConnectionBackend> backend_;
   QString path_;
   int txDepth_ = 0;
   std::vector<std::vector<std::function<void()>>> onCommit_;  // per open level, innermost last

@@ -1,24 +1,10 @@
 #include "platform/db/procedure_catalog.h"
 
-#include <sqlite3.h>
+#include "platform/db/connection.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 
-namespace {
-QString columnText(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-}
-
-bool tableExists(sqlite3* db, const char* name) {
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "select 1 from sqlite_master where type='table' and name=?1 collate nocase", -1, &st, nullptr);
-  sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
-  bool found = sqlite3_step(st) == SQLITE_ROW;
-  sqlite3_finalize(st);
-  return found;
-}
-}  // namespace
 
 QString ProcedureCatalog::keyOf(const QString& name) {
   QString n = name.trimmed();
@@ -34,38 +20,37 @@ QString ProcedureCatalog::keyOf(const QString& name) {
   return n.toLower();
 }
 
-void ProcedureCatalog::load(sqlite3* db) {
+void ProcedureCatalog::load(Connection& conn) {
   byName_.clear();
-  if (!tableExists(db, "_sysprocedure")) return;
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "select procname, prockind, body from _sysprocedure", -1, &st, nullptr) != SQLITE_OK) return;
-  while (sqlite3_step(st) == SQLITE_ROW) {
+  if (!conn.tableExists(QStringLiteral("_sysprocedure"))) return;
+  RecordSet rows;
+  conn.prepareNative("select procname, prockind, body from _sysprocedure").loadInto(rows);
+  for (int r = 0; r < rows.recordCount(); ++r) {
     ProcedureDef def;
-    def.name = columnText(st, 0);
-    def.isFunction = columnText(st, 1).trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
-    def.body = columnText(st, 2);
+    def.name = rows.text(r, 0);
+    def.isFunction = rows.text(r, 1).trimmed().compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
+    def.body = rows.text(r, 2);
     byName_.insert(keyOf(def.name), def);
   }
-  sqlite3_finalize(st);
-  if (!tableExists(db, "_sysprocparam")) return;
-  const char* sql =
-      "select procname, parameter_name, data_type, ordinal_position, character_maximum_length, "
-      "numeric_precision, numeric_scale, parameter_mode from _sysprocparam order by procname, ordinal_position";
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    auto it = byName_.find(keyOf(columnText(st, 0)));
+  if (!conn.tableExists(QStringLiteral("_sysprocparam"))) return;
+  RecordSet params;
+  conn.prepareNative(
+          "select procname, parameter_name, data_type, ordinal_position, character_maximum_length, "
+          "numeric_precision, numeric_scale, parameter_mode from _sysprocparam order by procname, ordinal_position")
+      .loadInto(params);
+  for (int r = 0; r < params.recordCount(); ++r) {
+    auto it = byName_.find(keyOf(params.text(r, 0)));
     if (it == byName_.end()) continue;
     ProcedureParam p;
-    p.name = columnText(st, 1);
-    p.dataType = columnText(st, 2);
-    p.ordinal = sqlite3_column_int(st, 3);
-    p.maxLength = sqlite3_column_int(st, 4);
-    p.precision = sqlite3_column_int(st, 5);
-    p.scale = sqlite3_column_int(st, 6);
-    p.mode = columnText(st, 7).trimmed().toUpper();
+    p.name = params.text(r, 1);
+    p.dataType = params.text(r, 2);
+    p.ordinal = params.text(r, 3).toInt();
+    p.maxLength = params.text(r, 4).toInt();
+    p.precision = params.text(r, 5).toInt();
+    p.scale = params.text(r, 6).toInt();
+    p.mode = params.text(r, 7).trimmed().toUpper();
     it->params.push_back(p);
   }
-  sqlite3_finalize(st);
 }
 
 const ProcedureDef* ProcedureCatalog::findProcedure(const QString& name) const {

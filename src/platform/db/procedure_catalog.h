@@ -6,13 +6,14 @@
 #include <QHash>
 #include <QString>
 
-struct sqlite3;
 
 namespace quorin {
 
+class Connection;
+
 class ProcedureCatalog : public ProcedureLookup {
  public:
-  void load(sqlite3* db);  // tables missing: an empty catalogue
+  void load(Connection& conn);  // tables missing: an empty catalogue
   const ProcedureDef* findProcedure(const QString& name) const override;
   int size() const { return int(byName_.size()); }
 

@@ -1,34 +1,19 @@
 #include "platform/db/stored_procedure.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/connection_backend.h"
 #include "platform/db/procedure_catalog.h"
-
-#include <sqlite3.h>
 
 namespace quorin {
 
 namespace {
-void bindArg(sqlite3_stmt* st, int i, const QVariant& v) {
-  if (!v.isValid() || v.isNull()) {
-    sqlite3_bind_null(st, i);
-  } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-    sqlite3_bind_double(st, i, v.toDouble());
-  } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool ||
-             v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong) {
-    sqlite3_bind_int64(st, i, v.toLongLong());
-  } else {
-    QByteArray b = v.toString().toUtf8();
-    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-  }
-}
-
 bool isReturnValue(const ProcedureParam& p) {
   return p.name.compare(QLatin1String("@RETURN_VALUE"), Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 
-// The body is SQLite text; SQLite's own tokenizer splits it (the tail of each prepare), so
-// texts holding ";" are safe. Everything runs inside one savepoint.
+// The body is the database's own text, split by the database's own rules, so texts holding
+// ";" are safe. Everything runs inside one savepoint.
 QVariantMap runProcedure(Connection& conn, const ProcedureDef& proc, const QVariantMap& args,
                          RecordSet* result) {
   QVariantMap values;
@@ -39,27 +24,17 @@ QVariantMap runProcedure(Connection& conn, const ProcedureDef& proc, const QVari
   RecordSet scratch;
   RecordSet& last = result ? *result : scratch;
   bool produced = false;
-  sqlite3* db = conn.handle();
   conn.beginTrans();
   try {
-    QByteArray body = proc.body.toUtf8();
-    const char* sql = body.constData();
-    while (sql && *sql) {
-      sqlite3_stmt* raw = nullptr;
-      const char* tail = nullptr;
-      if (sqlite3_prepare_v2(db, sql, -1, &raw, &tail) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-      sql = tail;
-      if (!raw) continue;  // only blanks or comments were left
-      Statement st(db, raw);
-      for (int i = 1; i <= sqlite3_bind_parameter_count(raw); ++i) {
-        const char* name = sqlite3_bind_parameter_name(raw, i);
-        if (!name) continue;
-        QString key = u'@' + QString::fromUtf8(name + 1).toLower();
-        bindArg(raw, i, values.value(key));
+    for (const std::string& text : conn.backend()->splitStatements(proc.body.toStdString())) {
+      Statement st = conn.prepareNative(text);
+      for (int i = 1; i <= st.parameterCount(); ++i) {
+        const QString name = st.parameterName(i);
+        if (name.isEmpty()) continue;
+        st.bindValue(i, values.value(u'@' + name.mid(1).toLower()));
       }
-      if (sqlite3_column_count(raw) > 0) {
-        last.loadFromStatement(raw);
+      if (st.columnCount() > 0) {
+        st.loadInto(last);
         produced = true;
       } else {
         while (st.step()) {

@@ -1,10 +1,10 @@
 #include "platform/db/datasets/client_dataset.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/transaction_retry.h"
 #include "platform/db/sql/statement_table.h"
 
 #include <QPointer>
-#include <sqlite3.h>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -30,12 +30,12 @@ bool sameCell(const Cell& a, const Cell& b) {
   return false;
 }
 
-void bindCell(sqlite3_stmt* st, int i, const Cell& c) {
+void bindCell(Statement* st, int i, const Cell& c) {
   switch (c.kind) {
-    case Cell::Null: sqlite3_bind_null(st, i); break;
-    case Cell::Int: sqlite3_bind_int64(st, i, c.i); break;
-    case Cell::Real: sqlite3_bind_double(st, i, c.d); break;
-    case Cell::Text: sqlite3_bind_text(st, i, c.s, int(c.len), SQLITE_STATIC); break;
+    case Cell::Null: st->bindNull(i); break;
+    case Cell::Int: st->bindInt64(i, c.i); break;
+    case Cell::Real: st->bindDouble(i, c.d); break;
+    case Cell::Text: st->bindText(i, std::string_view(c.s, c.len)); break;
   }
 }
 }  // namespace
@@ -44,7 +44,7 @@ void bindCell(sqlite3_stmt* st, int i, const Cell& c) {
 // nulls among its keys), so saving many rows costs little more than a hand-written loop.
 class ClientDataset::Writer {
  public:
-  Writer(ClientDataset& ds) : ds_(ds), db_(ds.connection().handle()) {
+  Writer(ClientDataset& ds) : ds_(ds), conn_(ds.connection()) {
     for (int i = 0; i < ds.fieldCount(); ++i) {
       const FieldDef& f = ds.fieldDef(i);
       const bool key = f.flags.inWhere || f.flags.inKey;
@@ -57,6 +57,12 @@ class ClientDataset::Writer {
     if (where_.empty()) throw DbError(QStringLiteral("表 %1 没有可以定位记录的关键字段").arg(ds.updateTable()));
     table_ = quoteName(ds.updateTable());
   }
+
+  // The server abandons a whole transaction at the first failed statement, so there a
+  // refused write needs a savepoint of its own to let the others go on. Writes run without
+  // one (a round trip each saved); after a failure the batch runs again with them.
+  void guardEachWrite() { guardEach_ = true; }
+  bool failedInDatabase() const { return failedInDatabase_; }
 
   bool write(const Change& c, QString& reason) {
     const Cell* now = ds_.storedRow(c.id);
@@ -78,14 +84,14 @@ class ClientDataset::Writer {
 
   // A statement's shape: its kind, the columns it sets and which keys are null. The text is
   // built only the first time a shape is seen.
-  sqlite3_stmt* statement(const std::string& shape, const std::function<QString()>& build) {
+  Statement* statement(const std::string& shape, const std::function<QString()>& build) {
     auto it = cache_.find(shape);
     if (it == cache_.end()) {
-      Statement st = ds_.connection().prepareNative(build().toStdString());
+      Statement st = conn_.prepareNative(build().toStdString());
       it = cache_.emplace(shape, std::move(st)).first;
     }
-    sqlite3_stmt* st = it->second.handle();
-    sqlite3_reset(st);
+    Statement* st = &it->second;
+    st->reset();
     return st;
   }
 
@@ -112,17 +118,26 @@ class ClientDataset::Writer {
     return parts.join(QStringLiteral(" and "));
   }
 
-  bool run(sqlite3_stmt* st, bool mustTouchRow, QString& reason) {
-    const sqlite3_int64 before = sqlite3_total_changes64(db_);
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-      reason = QString::fromUtf8(sqlite3_errmsg(db_));
-      sqlite3_reset(st);
+  bool run(Statement* st, bool mustTouchRow, QString& reason) {
+    const int64_t before = conn_.totalChanges();
+    if (guardEach_) conn_.executeScript(QStringLiteral("savepoint qrow"));
+    try {
+      st->step();
+    } catch (const DbError& e) {
+      // A conflict or a lost connection is not this row's fault: the caller's transaction
+      // handles it.
+      if (isTransactionConflict(e) || e.reason() == DbError::Reason::ConnectionLost) throw;
+      reason = e.text();
+      failedInDatabase_ = true;
+      st->reset();
+      if (guardEach_) conn_.executeScript(QStringLiteral("rollback to savepoint qrow; release savepoint qrow"));
       return false;
     }
-    // sqlite3_changes() does not count rows written through a view's INSTEAD OF trigger;
-    // the total does, and a view row that matched nothing fired no trigger.
-    const bool touched = ds_.updateIsView_ ? sqlite3_total_changes64(db_) > before : sqlite3_changes(db_) > 0;
+    if (guardEach_) conn_.executeScript(QStringLiteral("release savepoint qrow"));
+    // The embedded database does not count rows written through a view's INSTEAD OF trigger
+    // as the statement's changes; the total does, and a view row that matched nothing fired
+    // no trigger.
+    const bool touched = ds_.updateIsView_ ? conn_.totalChanges() > before : conn_.changes() > 0;
     if (mustTouchRow && !touched) {
       reason = QStringLiteral("记录已被其他用户修改或删除");
       return false;
@@ -131,7 +146,7 @@ class ClientDataset::Writer {
   }
 
   bool insert(const Cell* now, QString& reason) {
-    sqlite3_stmt* st = statement("i", [this] {
+    Statement* st = statement("i", [this] {
       QStringList cols, marks;
       for (int col : written_) {
         cols << quoteName(ds_.fieldDef(col).name);
@@ -165,7 +180,7 @@ class ClientDataset::Writer {
     whereShape(where_, original, shape, binds_);
     shape += '|';
     whereShape(guarded_, original, shape, binds_);
-    sqlite3_stmt* st = statement(shape, [this, original] {
+    Statement* st = statement(shape, [this, original] {
       QStringList sets, where;
       for (int col : changed_) sets << quoteName(ds_.fieldDef(col).name) + QStringLiteral("=?");
       whereParts(where_, original, where);
@@ -180,7 +195,7 @@ class ClientDataset::Writer {
     std::string shape = "d";
     binds_.clear();
     whereShape(where_, original, shape, binds_);
-    sqlite3_stmt* st = statement(shape, [this, original] {
+    Statement* st = statement(shape, [this, original] {
       return QStringLiteral("delete from %1 where %2").arg(table_, whereClause(original));
     });
     for (size_t i = 0; i < binds_.size(); ++i) bindCell(st, int(i) + 1, *binds_[i]);
@@ -188,7 +203,9 @@ class ClientDataset::Writer {
   }
 
   ClientDataset& ds_;
-  sqlite3* db_;
+  Connection& conn_;
+  bool guardEach_ = false;
+  bool failedInDatabase_ = false;
   QString table_;
   std::vector<int> where_;
   std::vector<int> written_;
@@ -207,9 +224,7 @@ void ClientDataset::open() {
   if (!updateTableSet_) updateTable_ = firstTableOfSelect(sql());
   updateIsView_ = false;
   if (!updateTable_.isEmpty()) {
-    QVariant type = connection().scalar(
-        QStringLiteral("select type from sqlite_master where name=:t collate nocase"), {{"t", updateTable_}});
-    updateIsView_ = type.toString().compare(QLatin1String("view"), Qt::CaseInsensitive) == 0;
+    updateIsView_ = connection().isView(updateTable_);
   }
   applyFlags();
 }
@@ -342,24 +357,34 @@ ClientDataset::ApplyResult ClientDataset::applyUpdates() {
   ApplyResult result;
   if (liveChanges_ == 0) return result;
   if (updateTable_.isEmpty()) throw DbError(QStringLiteral("数据集没有可以保存的表"));
-  Writer writer(*this);
   Connection& conn = connection();
-  conn.beginTrans();
   std::vector<uint32_t> written;
-  try {
-    for (const Change& c : log_) {
-      if (!c.live) continue;
-      QString reason;
-      if (writer.write(c, reason)) {
-        written.push_back(c.id);
-      } else {
-        result.refused.push_back({c.kind, int(c.id), reason});
+  for (bool guarded = false;; guarded = true) {
+    Writer writer(*this);
+    if (guarded) writer.guardEachWrite();
+    written.clear();
+    result.refused.clear();
+    conn.beginTrans();
+    try {
+      for (const Change& c : log_) {
+        if (!c.live) continue;
+        QString reason;
+        if (writer.write(c, reason)) {
+          written.push_back(c.id);
+        } else {
+          result.refused.push_back({c.kind, int(c.id), reason});
+        }
       }
+      if (!guarded && writer.failedInDatabase() && conn.isServer()) {
+        conn.rollbackTrans();
+        continue;
+      }
+      conn.commitTrans();
+    } catch (...) {
+      conn.rollbackTrans();
+      throw;
     }
-    conn.commitTrans();
-  } catch (...) {
-    conn.rollbackTrans();
-    throw;
+    break;
   }
   result.applied = int(written.size());
   // Inside a caller's transaction the written changes stay in the log until it commits: when

@@ -17,12 +17,11 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace quorin {
 
 class RecordSet;
 class FilterExpression;
+class Statement;
 
 // A field of the current row of a record set, found by name; cheap to copy.
 class Field {
@@ -141,7 +140,7 @@ class RecordSet : public QObject {
 
   // Replaces fields and rows with a prepared statement's result, stepping it to the end.
   // Field types come from the declared column types, else from the first non-null value.
-  void loadFromStatement(sqlite3_stmt* st);
+  void loadFromStatement(Statement& st);
 
  signals:
   void afterOpen();
@@ -188,6 +187,7 @@ class RecordSet : public QObject {
 
  private:
   friend class Field;
+  friend class RecordSetLoader;
   uint32_t allocateRow();
   void startNewRow(bool atEnd);
   void emitScroll();

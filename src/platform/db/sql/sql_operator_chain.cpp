@@ -44,7 +44,16 @@ void OperatorChain::tight(std::string_view op, bool space, Tight kind) {
   term_.afterValue = false;
 }
 
+void OperatorChain::suffix(std::string_view text) {
+  term_.text += text;
+  term_.other = true;
+}
+
 void OperatorChain::additive(char op, bool space) {
+  if (native_) {
+    tight(op == '-' ? "-" : "+", space, term_.afterValue ? Tight::Arithmetic : Tight::Unary);
+    return;
+  }
   if (!term_.afterValue) {  // a sign: part of the operand
     tight(op == '-' ? "-" : "+", space, Tight::Unary);
     return;
@@ -54,7 +63,7 @@ void OperatorChain::additive(char op, bool space) {
 }
 
 void OperatorChain::ampersand(bool space) {
-  if (!term_.afterValue) {  // nothing to join on its left: leave it to SQLite to refuse
+  if (!term_.afterValue || native_) {  // nothing to join on its left: leave it to SQLite to refuse
     tight("&", space, Tight::Other);
     return;
   }
@@ -110,14 +119,14 @@ void OperatorChain::flush() {
     p.text = "qconcat(";
     for (size_t i = 0; i < concat_.size(); ++i) {
       if (i) p.text += ", ";
-      p.text += concat_[i].text;
+      p.text += postgres_ ? "(" + concat_[i].text + ")::text" : concat_[i].text;
     }
     p.text += ')';
     p.joined = true;
     concat_.clear();
   }
   // A joined text compares without regard to case, like the texts it was made of.
-  if (p.joined) p.text += " COLLATE NOCASE";
+  if (p.joined && !postgres_) p.text += " COLLATE NOCASE";
   put(p.text, p.space);
   ++pieces_;
   lastNumeric_ = p.numeric;

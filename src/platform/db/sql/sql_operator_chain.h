@@ -21,13 +21,20 @@ class OperatorChain {
  public:
   enum class Tight { Arithmetic, Unary, Other };  // * / %  |  unary - + ~  |  || collate
 
-  explicit OperatorChain(std::string& out) : out_(out) {}
+  // postgres: joined texts need no collation (the joining functions give citext), and the
+  // operands of "&" are passed as text.
+  // native: SQLite text, whose "+" and "-" only add and subtract and whose "&" is a bitwise
+  // and: they stay as written.
+  explicit OperatorChain(std::string& out, bool postgres = false, bool native = false)
+      : out_(out), postgres_(postgres), native_(native) {}
 
   // True when the next piece starts an operand (so "*" is a star and "-" a sign).
   bool expectsOperand() const { return !term_.afterValue; }
 
   void value(std::string_view text, bool space, bool numeric);
   void tight(std::string_view op, bool space, Tight kind);
+  // Text written right after the value before ("::citext"); the value stays a value.
+  void suffix(std::string_view text);
   void additive(char op, bool space);  // '+' or '-'
   void ampersand(bool space);
   void boundary(std::string_view text, bool space);
@@ -65,6 +72,8 @@ class OperatorChain {
   void flush();
 
   std::string& out_;
+  bool postgres_ = false;
+  bool native_ = false;
   Term term_;
   char pendingOp_ = 0;
   std::vector<Operand> operands_;

@@ -40,7 +40,8 @@ size_t statementLength(const std::vector<Token>& tokens) {
 QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // exec [@ret =] name[;1] [arg | @param = arg] [, ...]
-TranslatedStatement translateExec(const std::vector<Token>& tokens, size_t length, const ProcedureLookup* procs) {
+TranslatedStatement translateExec(const std::vector<Token>& tokens, size_t length, const ProcedureLookup* procs,
+                                  SqlDialect dialect, SqlSource source) {
   TranslatedStatement out;
   out.kind = TranslatedStatement::Kind::Exec;
   size_t i = 1;
@@ -68,7 +69,7 @@ TranslatedStatement translateExec(const std::vector<Token>& tokens, size_t lengt
   if (i < length && tokens[i].isSymbol("(")) throw DbError(QStringLiteral("exec 的参数不用括号: %1").arg(out.procedure));
 
   const Nodes args = buildTree(tokens.data() + i, tokens.data() + length);
-  Writer writer(procs);
+  Writer writer(procs, dialect, source);
   for (NodeRange r : splitAtCommas(rangeOf(args))) {
     // "@p = 'x' output": the direction word says nothing about the value passed in.
     if (!r.empty() && (r[r.size() - 1].isWord("output") || r[r.size() - 1].isWord("out"))) --r.end;
@@ -83,6 +84,7 @@ TranslatedStatement translateExec(const std::vector<Token>& tokens, size_t lengt
       out.args.push_back(writer.write(r));
     }
   }
+  out.paramNames = writer.paramNames();
   return out;
 }
 
@@ -143,17 +145,139 @@ const Node* alterTableAddColumn(const Nodes& root) {
   return nullptr;
 }
 
+std::string lowerName(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
+}
+
+// The quoted, lower-case name of a name token (PostgreSQL folds unquoted names so).
+std::string postgresName(const Token& t) {
+  return quoteName(lowerName(t.kind == TokenKind::Name ? t.text : std::string(t.raw)));
+}
+
+// PostgreSQL: the trigger giving the columns declared NOT NULL ON CONFLICT REPLACE their
+// default where a NULL is written, as SQLite does.
+void nullDefaultTrigger(const Nodes& root, const Writer& writer, std::vector<std::string>& after) {
+  const Node* columns = createTableColumns(root);
+  const Token* name = nullptr;
+  for (const Node* n = root.data(); n < columns; ++n)
+    if (n->kind == Node::Leaf && isNamePart(*n->tok) && !n->isWord("create") && !n->isWord("table") &&
+        !n->isWord("temp") && !n->isWord("temporary") && !n->isWord("if") && !n->isWord("not") && !n->isWord("exists"))
+      name = n->tok;
+  const std::string table = postgresName(*name);
+  std::string plainTable = lowerName(name->kind == TokenKind::Name ? name->text : std::string(name->raw));
+  const std::string function = quoteName(plainTable + "_null_defaults");
+  std::string body;
+  for (const auto& [column, value] : writer.nullDefaults())
+    body += "IF NEW." + column + " IS NULL THEN NEW." + column + " := " + value + "; END IF; ";
+  after.push_back("CREATE OR REPLACE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN " +
+                  body + "RETURN NEW; END $body$");
+  after.push_back("CREATE OR REPLACE TRIGGER " + function + " BEFORE INSERT OR UPDATE ON " + table +
+                  " FOR EACH ROW EXECUTE FUNCTION " + function + "()");
+}
+
+// create [temp] trigger …
+bool isCreateTrigger(const std::vector<Token>& tokens) {
+  if (tokens.size() < 3 || !tokens[0].is("create")) return false;
+  const size_t i = tokens[1].is("temp") || tokens[1].is("temporary") ? 2 : 1;
+  return i < tokens.size() && tokens[i].is("trigger");
+}
+
+// One statement of a trigger's body as PL/pgSQL. SQLite's "select raise(abort, 'text') where
+// c" becomes a RAISE EXCEPTION when c holds; another select is run for its effects (PERFORM).
+std::string triggerStatement(const Token* begin, const Token* end, const ProcedureLookup* procs) {
+  Nodes tree = buildTree(begin, end);
+  if (tree.empty()) return std::string();
+  if (tree[0].isWord("select") && tree.size() >= 3 && tree[1].isWord("raise") && tree[2].kind == Node::Group) {
+    const std::vector<NodeRange> args = splitAtCommas(rangeOf(tree[2].kids));
+    const bool ignore = !args.empty() && args[0].size() == 1 && args[0][0].isWord("ignore");
+    Writer writer(procs, SqlDialect::PostgreSQL, SqlSource::Native);
+    const std::string action =
+        ignore ? std::string("RETURN NULL;")
+               : "RAISE EXCEPTION '%', " + (args.size() > 1 ? writer.write(args[1]) : std::string("'trigger'")) + ";";
+    if (tree.size() == 3) return action;
+    Nodes rest(tree.begin() + 3, tree.end());
+    return "IF EXISTS (SELECT 1 " + writer.write(rangeOf(rest)) + ") THEN " + action + " END IF;";
+  }
+  Writer writer(procs, SqlDialect::PostgreSQL, SqlSource::Native);
+  std::string text = writer.write(rangeOf(tree));
+  if (tree[0].isWord("select")) text = "PERFORM " + text.substr(6);
+  return text + ";";
+}
+
+// PostgreSQL: a SQLite trigger (its statements between BEGIN and END) becomes a PL/pgSQL
+// function and a trigger calling it for each row; a WHEN condition guards the statements.
+TranslatedStatement translateTriggerPostgres(const std::vector<Token>& tokens, const ProcedureLookup* procs) {
+  size_t end = tokens.size();
+  while (end > 0 && tokens[end - 1].isSymbol(";")) --end;
+  if (end == 0 || !tokens[end - 1].is("end")) throw DbError(QStringLiteral("触发器缺少 END"));
+  --end;
+  size_t i = tokens[1].is("trigger") ? 2 : 3;
+  if (i + 2 < end && tokens[i].is("if") && tokens[i + 1].is("not") && tokens[i + 2].is("exists")) i += 3;
+  if (i >= end || !isNamePart(tokens[i])) throw DbError(QStringLiteral("触发器缺少名字"));
+  const std::string name = postgresName(tokens[i]);
+  const std::string plain = lowerName(tokens[i].kind == TokenKind::Name ? tokens[i].text : std::string(tokens[i].raw));
+  ++i;
+  size_t begin = i;
+  while (begin < end && !tokens[begin].is("begin")) ++begin;
+  if (begin == end) throw DbError(QStringLiteral("触发器缺少 BEGIN"));
+  // The head: timing, events, ON table; FOR EACH ROW and WHEN are taken apart.
+  size_t headEnd = begin, when = begin;
+  for (size_t k = i; k < begin; ++k) {
+    if (tokens[k].is("when")) {
+      when = k;
+      break;
+    }
+  }
+  headEnd = when;
+  for (size_t k = i; k + 2 < headEnd; ++k)
+    if (tokens[k].is("for") && tokens[k + 1].is("each") && tokens[k + 2].is("row")) {
+      headEnd = k;
+      break;
+    }
+  std::string head;
+  for (size_t k = i; k < headEnd; ++k) {
+    if (k > i) head += ' ';
+    const bool nameAfterOn = k > i && tokens[k - 1].is("on");
+    head += nameAfterOn || tokens[k].kind == TokenKind::Name ? postgresName(tokens[k]) : std::string(tokens[k].raw);
+  }
+  std::string body;
+  size_t from = begin + 1;
+  for (size_t k = begin + 1; k <= end; ++k) {
+    if (k == end || tokens[k].isSymbol(";")) {
+      if (k > from) body += triggerStatement(tokens.data() + from, tokens.data() + k, procs) + " ";
+      from = k + 1;
+    }
+  }
+  if (when < begin) {
+    Nodes cond = buildTree(tokens.data() + when + 1, tokens.data() + begin);
+    Writer writer(procs, SqlDialect::PostgreSQL, SqlSource::Native);
+    body = "IF " + writer.write(rangeOf(cond)) + " THEN " + body + "END IF; ";
+  }
+  const std::string function = quoteName(plain + "_fn");
+  TranslatedStatement out;
+  out.sql = "CREATE OR REPLACE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN " + body +
+            "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$";
+  out.after.push_back("CREATE OR REPLACE TRIGGER " + name + " " + head + " FOR EACH ROW EXECUTE FUNCTION " + function +
+                      "()");
+  return out;
+}
+
 }  // namespace
 
-TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup* procedures) {
+TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup* procedures, SqlDialect dialect,
+                                 SqlSource source) {
   const std::vector<Token> tokens = tokenizeSql(legacy);
+  if (dialect == SqlDialect::PostgreSQL && isCreateTrigger(tokens)) return translateTriggerPostgres(tokens, procedures);
   const size_t length = statementLength(tokens);
   TranslatedStatement out;
   if (length == 0) return out;
-  if (tokens[0].is("exec") || tokens[0].is("execute")) return translateExec(tokens, length, procedures);
+  if (tokens[0].is("exec") || tokens[0].is("execute"))
+    return translateExec(tokens, length, procedures, dialect, source);
 
   Nodes root = buildTree(tokens.data(), tokens.data() + length);
-  Writer writer(procedures);
+  Writer writer(procedures, dialect, source);
   if (root[0].isWord("select") && splitSelectInto(root, out.target)) {
     out.kind = TranslatedStatement::Kind::SelectInto;
   } else if (root[0].isWord("create") && createTableColumns(root)) {
@@ -164,7 +288,25 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
     writer.markColumnDefinitions(alterTableAddColumn(root));
   }
   out.sql = writer.write(rangeOf(root));
+  out.paramNames = writer.paramNames();
+  if (!writer.nullDefaults().empty()) nullDefaultTrigger(root, writer, out.after);
+  if (out.kind == TranslatedStatement::Kind::SelectInto && dialect == SqlDialect::PostgreSQL) {
+    const std::vector<Token> name = tokenizeSql(out.target);
+    std::string target;
+    for (const Token& t : name) {
+      if (t.isSymbol(".")) {
+        target += '.';
+        continue;
+      }
+      target += quoteName(lowerName(t.kind == TokenKind::Name ? t.text : std::string(t.raw)));
+    }
+    out.target = target;
+  }
   return out;
+}
+
+std::string createTableAs(const TranslatedStatement& selectInto) {
+  return "CREATE TABLE " + selectInto.target + " AS " + selectInto.sql;
 }
 
 }  // namespace quorin

@@ -43,11 +43,6 @@ std::string sqlText(std::string_view text) {
   return out;
 }
 
-std::string nameText(const Token& t) {
-  if (t.kind == TokenKind::Name) return quoteName(t.text);
-  return std::string(t.raw);
-}
-
 // The name as the catalogue knows it: unquoted.
 std::string plainName(const Token& t) {
   return t.kind == TokenKind::Name ? t.text : std::string(t.raw);
@@ -119,6 +114,11 @@ bool isColumnReference(NodeRange r) {
 
 bool isClauseKeyword(const Token& t) { return (wordClass(t) & kClauseKeyword) != 0; }
 
+std::string Writer::nameOf(const Token& t) const {
+  if (t.kind == TokenKind::Name) return quoteName(postgres() ? lowerAscii(t.text) : t.text);
+  return std::string(t.raw);
+}
+
 // Each result column is written on its own. One the statement does not name keeps the name
 // SQLite gives its text as written: where the writing changed that text (a legacy function
 // renamed, COLLATE NOCASE after a text function), the text as written becomes its alias.
@@ -133,8 +133,12 @@ const Node* Writer::writeSelectList(const Node* n, const Node* end, OperatorChai
     std::string text;
     const bool numeric = writeLevel(c, text);
     if (!namesItself(c) && !isColumnReference(c)) {
+      // PostgreSQL names an expression after its function or "?column?": the text as written
+      // names it there too.
       const std::string_view source = sourceText(c);
-      if (text != source) text += " AS " + quoteName(source);
+      // (PostgreSQL keeps 63 bytes of a name: a longer text is left to name itself.)
+      if (postgres() ? source_ == SqlSource::Legacy && source.size() <= 63 : text != source)
+        text += " AS " + quoteName(source);
     }
     chain.value(text, c[0].spaceBefore(), numeric);
   }
@@ -165,8 +169,12 @@ std::string Writer::writeGroup(const Node& g, bool& numeric, bool atSource) {
 }
 
 bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
-  OperatorChain chain(out);
+  OperatorChain chain(out, postgres(), source_ == SqlSource::Native);
   FromState from;
+  std::string tail;             // PostgreSQL: " ON CONFLICT DO NOTHING" of an insert or ignore
+  std::string upsertTable;      // PostgreSQL: the table of an insert, for its "do update set"
+  bool upsertSet = false;       // inside "on conflict … do update set …"
+  bool assignTarget = false;    // the next name is the column assigned there
   from.inFrom = from.atSource = startsAtSource;
   std::string limit;  // from SELECT TOP n, written after the level's last clause
   for (const Node* n = r.begin; n < r.end;) {
@@ -195,7 +203,8 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       }
-      const bool subquery = !n->kids.empty() && n->kids[0].isWord("select");
+      const bool subquery =
+          !n->kids.empty() && (n->kids[0].isWord("select") || (postgres() && n->kids[0].isWord("values")));
       bool numeric = false;
       std::string g = writeGroup(*n, numeric, from.atSource && !subquery);
       // SQL Server wants an alias on every derived table; give the ones written without it one.
@@ -216,7 +225,12 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
     const Token& t = *n->tok;
     switch (t.kind) {
       case TokenKind::Number:
-        chain.value(t.raw, space, true);
+        // 2.5 is a real on SQLite and in the legacy engines, an exact numeric on PostgreSQL
+        // (20*2.5 would print as 50.0 there).
+        if (postgres() && t.raw.find_first_of(".eE") != std::string_view::npos && t.raw.find_first_of("xX") == std::string_view::npos)
+          chain.value(std::string(t.raw) + "::float8", space, true);
+        else
+          chain.value(t.raw, space, true);
         ++n;
         continue;
       case TokenKind::String:
@@ -228,12 +242,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       case TokenKind::Parameter:
-        if (equalsLower(t.raw, "@@identity"))
-          chain.value("last_insert_rowid()", space, true);
-        else if (equalsLower(t.raw, "@@rowcount"))
-          chain.value("changes()", space, true);
-        else
-          chain.value(t.raw, space, false);
+        chain.value(parameter(t), space, equalsLower(t.raw, "@@identity") || equalsLower(t.raw, "@@rowcount"));
         ++n;
         continue;
       case TokenKind::Symbol: {
@@ -244,11 +253,15 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
           chain.ampersand(space);
         else if (s == "*" && chain.expectsOperand())
           chain.value("*", space, false);
+        else if (s == "/" && source_ == SqlSource::Native)
+          chain.tight(s, space, Tight::Arithmetic);
         else if (s == "/")
-          // The legacy "/" always divides as reals (10/4 is 2.5); SQLite's divides whole
-          // numbers as whole numbers. Multiplying the left side by 1.0 keeps the order of
-          // evaluation of a*b/c and a/b/c.
-          chain.tight("* 1.0 /", space, Tight::Arithmetic);
+          // The legacy "/" always divides as reals (10/4 is 2.5); SQLite's and PostgreSQL's
+          // divide whole numbers as whole numbers. Multiplying the left side by 1.0 keeps the
+          // order of evaluation of a*b/c and a/b/c.
+          chain.tight(postgres() ? "* 1.0::float8 /" : "* 1.0 /", space, Tight::Arithmetic);
+        else if (s == "==" && postgres())
+          chain.boundary("=", space);
         else if (s == "*" || s == "%")
           chain.tight(s, space, Tight::Arithmetic);
         else if (s == "~")
@@ -258,6 +271,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         else {
           chain.boundary(s, space);
           if (s == "," && from.inFrom) from.atSource = true;
+          if (s == "," && upsertSet) assignTarget = true;
         }
         ++n;
         continue;
@@ -301,6 +315,43 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         n = writeSelectList(n, r.end, chain);
         continue;
       }
+      if (postgres()) {
+        // insert or ignore: the row is left out when it would break a key or a unique index.
+        if (t.is("insert") && next && next->isWord("or") && n + 2 < r.end) {
+          if (n[2].isWord("ignore")) {
+            chain.boundary(t.raw, space);
+            tail = " ON CONFLICT DO NOTHING";
+            n += 3;
+            continue;
+          }
+          throw DbError(QStringLiteral("PostgreSQL 不支持 insert or %1").arg(QString::fromUtf8(rawText({n + 2, n + 3}))));
+        }
+        if (t.is("into") && here != r.begin && next && next->kind == Node::Leaf && next->tok->kind != TokenKind::Symbol) {
+          upsertTable = nameOf(*next->tok);
+          if (upsertTable.front() != '"') upsertTable = quoteName(lowerAscii(upsertTable));
+        }
+        if (t.is("set") && here - r.begin >= 2 && here[-1].isWord("update") && here[-2].isWord("do")) {
+          // In "on conflict do update set c = c + 1" PostgreSQL cannot tell the row's c from
+          // the proposed one: the row's is meant, as on SQLite.
+          upsertSet = assignTarget = true;
+          chain.boundary(t.raw, space);
+          ++n;
+          continue;
+        }
+        if (upsertSet && (t.is("where") || t.is("returning"))) upsertSet = false;
+        if (t.is("view") && here - r.begin == 1 && next && next->isWord("if") && n + 3 < r.end &&
+            n[2].isWord("not") && n[3].isWord("exists")) {
+          chain.boundary("OR REPLACE VIEW", space);
+          n += 4;
+          continue;
+        }
+        if (t.is("collate") && next && next->kind == Node::Leaf) {
+          // The legacy engines compared texts without regard to case; citext does.
+          chain.suffix(next->isWord("nocase") ? "::citext" : "::text");
+          n += 2;
+          continue;
+        }
+      }
       if (t.is("from") || t.is("join")) {
         chain.boundary(t.raw, space);
         from.inFrom = from.atSource = true;
@@ -314,7 +365,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
       }
       if (t.is("default") && next && (next->isWord("current_timestamp") || next->isWord("now"))) {
         chain.boundary(t.raw, space);
-        chain.value(std::string("(") + kLocalNow + ")", next->spaceBefore(), false);
+        chain.value(postgres() ? "(qnow())" : std::string("(") + kLocalNow + ")", next->spaceBefore(), false);
         n += 2;
         continue;
       }
@@ -349,7 +400,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
       if ((t.is("now") || t.is("current_timestamp")) && !creating_ &&
           !(next && (next->kind == Node::Group || next->isSymbol("."))) &&
           !(here != r.begin && here[-1].isWord("as"))) {
-        chain.value(kLocalNow, space, false);
+        chain.value(postgres() ? "qnow()" : kLocalNow, space, false);
         ++n;
         continue;
       }
@@ -357,7 +408,12 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
 
     bool numeric = false;
     const bool atSource = from.atSource;
+    const bool qualify = upsertSet && !assignTarget && t.kind == TokenKind::Word && !t.is("excluded") &&
+                         !(next && (next->kind == Node::Group || next->isSymbol("."))) &&
+                         !(here != r.begin && here[-1].isSymbol("."));
+    assignTarget = false;
     std::string text = writeNameOrCall(n, r.end, from, numeric);
+    if (qualify) text = upsertTable + "." + text;
     if (atSource) {
       from.atSource = false;
       if (n < r.end && isHintGroup(*n)) ++n;  // "from t (nolock)"
@@ -366,6 +422,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
   }
   chain.finish();
   if (!limit.empty()) out += " LIMIT " + limit;
+  out += tail;
   return chain.numericResult();
 }
 
@@ -384,11 +441,12 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
   std::string name;
   if (parts.size() == 2 && equalsLower(plainName(*parts[0]), "information_schema") && parts[1]->raw != "*") {
     // The catalogue's views stand in for the server's INFORMATION_SCHEMA.
-    name = quoteName("INFORMATION_SCHEMA_" + plainName(*parts[1]));
+    name = postgres() ? quoteName("information_schema_" + lowerAscii(plainName(*parts[1])))
+                      : quoteName("INFORMATION_SCHEMA_" + plainName(*parts[1]));
   } else {
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i) name += '.';
-      name += nameText(*parts[i]);
+      name += nameOf(*parts[i]);
     }
   }
 
@@ -403,7 +461,7 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
     if (procs_) {
       const ProcedureDef* def = procs_->findProcedure(QString::fromStdString(plainName(*parts[0])));
       if (def && def->isFunction) {
-        std::string text = writeTableFunction(*def, args);
+        std::string text = postgres() ? writeTableFunctionPostgres(*def, args) : writeTableFunction(*def, args);
         if (!aliasFollows(n < end ? n : nullptr)) text += " AS " + quoteName(plainName(*parts[0]));
         return text;
       }
@@ -417,6 +475,11 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
 
 std::string Writer::writeCall(std::string_view name, const Node& args, bool& numeric) {
   bool textual = (wordClass(name) & kTextFunction) != 0;
+  if (postgres()) {
+    std::string text = writeCallPostgres(name, args, numeric, textual);
+    if (textual && source_ == SqlSource::Legacy) text += "::citext";
+    return text;
+  }
   std::string text = writeCallText(name, args, numeric, textual);
   if (textual) text += " COLLATE NOCASE";
   return text;
@@ -539,6 +602,7 @@ std::string Writer::writeTableFunction(const ProcedureDef& def, const Node& args
 
 std::string Writer::writeColumnDefinition(NodeRange r) {
   if (r.empty()) return std::string();
+  if (postgres()) return writeColumnDefinitionPostgres(r);
   if (wordClass(*r[0].tok) & kConstraintStart) return write(r);
   const bool textType = r.size() > 1 && (wordClass(*r[1].tok) & kTextType);
   const bool collated = std::any_of(r.begin, r.end, [](const Node& x) { return x.isWord("collate"); });

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a statement tree of the legacy dialects as SQLite text: date literals, [names],
+// Writes a statement tree of the legacy dialects as SQLite or PostgreSQL text: date literals, [names],
 // legacy function calls, the "+", "-" and "&" of the legacy engines (sql_operator_chain.h),
 // TOP n, table hints, table-valued functions of the procedure catalogue and derived tables
 // without an alias. Statement-level forms (exec, select … into) are sorted out by the
@@ -7,7 +7,9 @@
 #include "platform/db/sql/sql_translator.h"
 #include "platform/db/sql/sql_tree.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace quorin::sql {
 
@@ -15,7 +17,9 @@ class OperatorChain;
 
 class Writer {
  public:
-  explicit Writer(const ProcedureLookup* procedures) : procs_(procedures) {}
+  explicit Writer(const ProcedureLookup* procedures, SqlDialect dialect = SqlDialect::SQLite,
+                  SqlSource source = SqlSource::Legacy)
+      : procs_(procedures), dialect_(dialect), source_(source) {}
 
   // One clause or expression list (a statement, a group's content, an argument).
   std::string write(NodeRange r);
@@ -24,6 +28,19 @@ class Writer {
   void markColumnDefinitions(const Node* n) { columnDefs_ = n; }
   void setCreating(bool creating) { creating_ = creating; }
 
+  bool postgres() const { return dialect_ == SqlDialect::PostgreSQL; }
+  // PostgreSQL: the parameter names of $1, $2, … written so far.
+  const std::vector<std::string>& paramNames() const { return paramNames_; }
+  // PostgreSQL: the columns declared NOT NULL ON CONFLICT REPLACE with their defaults (a NULL
+  // written there becomes the default), found while writing a create table.
+  const std::vector<std::pair<std::string, std::string>>& nullDefaults() const { return nullDefaults_; }
+  // PostgreSQL, inside a table-valued function's body: "@name" reads this text instead.
+  void setBodyParams(std::map<std::string, std::string> params) { bodyParams_ = std::move(params); }
+  // PostgreSQL: shares the numbering of parameters with another writer of the same statement.
+  void shareParams(std::vector<std::string>* names) { sharedParams_ = names; }
+  // A name as the database knows it: PostgreSQL keeps unquoted names in lower case, so a
+  // [bracketed] or "quoted" name is written in lower case too.
+  std::string nameOf(const Token& t) const;
  private:
   struct FromState {
     bool inFrom = false;    // inside a FROM clause (until WHERE, GROUP, ...)
@@ -42,10 +59,21 @@ class Writer {
   std::string writeTableFunction(const ProcedureDef& def, const Node& args);
   std::string writeGroup(const Node& g, bool& numeric, bool atSource = false);
   std::string writeColumnDefinition(NodeRange r);
+  std::string writeColumnDefinitionPostgres(NodeRange r);
+  std::string writeCallPostgres(std::string_view name, const Node& args, bool& numeric, bool& textual);
+  std::string writeTableFunctionPostgres(const ProcedureDef& def, const Node& args);
+  std::string parameter(const Token& t);
   std::string writeArgs(const std::vector<NodeRange>& args, size_t from);
+  std::string textArgs(const std::vector<NodeRange>& args, size_t from);
   std::string freshAlias();
 
   const ProcedureLookup* procs_;
+  SqlDialect dialect_ = SqlDialect::SQLite;
+  SqlSource source_ = SqlSource::Legacy;
+  std::vector<std::string> paramNames_;
+  std::vector<std::string>* sharedParams_ = nullptr;
+  std::vector<std::pair<std::string, std::string>> nullDefaults_;
+  std::map<std::string, std::string> bodyParams_;  // lower-case "@name" -> text
   const Node* columnDefs_ = nullptr;
   bool creating_ = false;
   int aliases_ = 0;
