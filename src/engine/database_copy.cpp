@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datasets/record_set.h"
 #include "platform/db/db_error.h"
+#include "platform/db/server_database.h"
 
 #include <QHash>
 
@@ -120,6 +121,7 @@ std::vector<CopiedTable> copyDatabase(Connection& source, Connection& target) {
   source.beginTrans();
   target.beginTrans();
   try {
+    prepareServerDatabase(target);
     // Tables first, then rows, then what reads or guards them (indexes, views, triggers):
     // loading before indexing is the fast way, and a view never sees a half-made table.
     for (const SourceObject& o : objects)

@@ -3,6 +3,7 @@
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/server_database.h"
 #include "platform/db/password_hash.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@ namespace {
 void fillDatabase(Connection& conn, DatabaseContent content, const QString& adminPassword) {
   conn.beginTrans();
   try {
+    prepareServerDatabase(conn);
     conn.executeScript(assetText(QStringLiteral("schema.sql")));
     if (content == DatabaseContent::Demo) {
       for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));

@@ -6,6 +6,7 @@
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasets/query.h"
+#include "platform/db/server_database.h"
 #include "support/server_database.h"
 
 #include <QDir>
@@ -67,9 +68,12 @@ class TempDatabase {
     admin.ensureTemplate(name, [&](const QString& uri) {
       Connection c;
       c.open(uri, Connection::OpenMode::ReadWrite);
-      c.beginTrans();
-      if (withSchema) c.executeScript(schema);
-      c.commitTrans();
+      prepareServerDatabase(c);
+      if (withSchema) {
+        c.beginTrans();
+        c.executeScript(schema);
+        c.commitTrans();
+      }
     });
     return name;
   }
