@@ -2,6 +2,7 @@
 // of one prepared UPDATE (PQprepare + PQexecPrepared per row) in one transaction.
 // Needs QUORIN_BENCH_PG_URI (see support/server_bench.h).
 #include "platform/db/connection.h"
+#include "platform/db/server_database.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "support/server_bench.h"
 
@@ -29,6 +30,7 @@ struct Table {
                      "analyze mat;");
     bench::execOrDie(raw, "prepare setprice as update mat set price=$1 where rowid=$2");
     conn.open(db.uri());
+    prepareServerDatabase(conn);
   }
   ~Table() { PQfinish(raw); }
 };

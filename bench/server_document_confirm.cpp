@@ -8,6 +8,7 @@
 #include "engine/engine_context.h"
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
+#include "platform/db/server_database.h"
 #include "support/server_bench.h"
 #include "support/silent_user_port.h"
 
@@ -56,6 +57,7 @@ struct Business {
   explicit Business(const QString& uri) {
     if (uri.isEmpty()) conn.open(dir.filePath("confirm.db"), Connection::OpenMode::Create);
     else conn.open(uri);
+    prepareServerDatabase(conn);
     conn.beginTrans();
     conn.executeScript(assetText("schema.sql"));
     conn.executeScript(kBusiness);

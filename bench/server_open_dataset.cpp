@@ -3,6 +3,7 @@
 // whole result at once. The faster of the two is the baseline; the ratio is the dataset's time
 // over it. Needs QUORIN_BENCH_PG_URI (see support/server_bench.h).
 #include "platform/db/connection.h"
+#include "platform/db/server_database.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "support/server_bench.h"
 
@@ -30,6 +31,7 @@ struct BigTable {
                      " 'M'||(i%5000), '仓库'||(i%20), 'T'||i, i%3 from generate_series(1,100000) i;"
                      "analyze big;");
     conn.open(db.uri());
+    prepareServerDatabase(conn);
   }
   ~BigTable() { PQfinish(raw); }
 };
