@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/procedure_catalog.h"
+#include "platform/db/sql/schema_script.h"
 #include "platform/db/sqlite/sqlite_connection.h"
 #include "platform/db/stored_procedure.h"
 
@@ -121,7 +122,18 @@ void Connection::rollbackTrans() {
 
 bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
 
-void Connection::executeScript(const QString& script) { live().executeScript(script); }
+// Scripts are written for the embedded database (schema.sql, the demo, fixtures); the server
+// gets each statement rewritten by the dialect layer.
+void Connection::executeScript(const QString& script) {
+  ConnectionBackend& b = live();
+  if (b.kind() != DatabaseKind::PostgreSQL) {
+    b.executeScript(script);
+    return;
+  }
+  for (const std::string& statement : schemaStatements(script, SqlDialect::PostgreSQL))
+    b.executeScript(QString::fromStdString(statement));
+  translations_.clear();
+}
 
 const TranslatedStatement& Connection::translate(const QString& legacySql) {
   auto it = translations_.constFind(legacySql);
@@ -129,7 +141,7 @@ const TranslatedStatement& Connection::translate(const QString& legacySql) {
   if (translations_.size() >= kTranslationCacheLimit) translations_.clear();
   QByteArray utf8 = legacySql.toUtf8();
   auto t = std::make_shared<TranslatedStatement>(
-      translateSql(std::string_view(utf8.constData(), size_t(utf8.size())), catalog_.get()));
+      translateSql(std::string_view(utf8.constData(), size_t(utf8.size())), catalog_.get(), dialect()));
   translations_.insert(legacySql, t);
   return *t;
 }
@@ -141,13 +153,34 @@ void Connection::reloadCatalog() {
   if (backend_) catalog_->load(*this);
 }
 
-Statement Connection::prepareNative(const std::string& sql) { return Statement(live().prepare(sql)); }
+SqlDialect Connection::dialect() const { return isServer() ? SqlDialect::PostgreSQL : SqlDialect::SQLite; }
+
+// The program's own fixed statements (counters, write-back, the catalogue) are written as the
+// embedded database reads them; the server gets them through the dialect layer, and text
+// that layer does not take (the server's own syntax) as it stands.
+Statement Connection::prepareNative(const std::string& sql) {
+  ConnectionBackend& b = live();
+  if (b.kind() != DatabaseKind::PostgreSQL) return Statement(b.prepare(sql));
+  TranslatedStatement t;
+  try {
+    t = translateSql(sql, catalog_.get(), SqlDialect::PostgreSQL, SqlSource::Native);
+  } catch (const DbError&) {
+    return Statement(b.prepare(sql));
+  }
+  if (t.kind != TranslatedStatement::Kind::Plain) return Statement(b.prepare(sql));
+  return Statement(b.prepare(t.sql, &t.paramNames));
+}
+
+Statement Connection::prepareTranslated(const TranslatedStatement& t) {
+  ConnectionBackend& b = live();
+  return Statement(b.prepare(t.sql, b.kind() == DatabaseKind::PostgreSQL ? &t.paramNames : nullptr));
+}
 
 Statement Connection::prepare(const QString& legacySql) {
   const TranslatedStatement& t = translate(legacySql);
   if (t.kind != TranslatedStatement::Kind::Plain)
     throw DbError(QStringLiteral("这条语句不能预先编译: %1").arg(legacySql));
-  return prepareNative(t.sql);
+  return prepareTranslated(t);
 }
 
 namespace {
@@ -214,11 +247,13 @@ int Connection::execute(const QString& legacySql, const Params& params) {
   }
   // Copied: a schema change below clears the cache that holds t.
   const std::string sql = t.sql;
-  Statement st = prepareNative(sql);
+  const std::vector<std::string> after = t.after;
+  Statement st = prepareTranslated(t);
   st.bind(params);
   while (st.step()) {
   }
   int changed = live().changes();
+  for (const std::string& more : after) live().executeScript(QString::fromStdString(more));
   // A schema change may add or drop catalogue rows' tables; keep translations honest.
   if (!st.readOnly() && sql.size() > 6 && changesSchema(sql)) translations_.clear();
   return changed;
@@ -242,7 +277,7 @@ void Connection::openInto(const QString& legacySql, const Params& params, Record
     case TranslatedStatement::Kind::Plain:
       break;
   }
-  Statement st = prepareNative(t.sql);
+  Statement st = prepareTranslated(t);
   st.bind(params);
   st.loadInto(target);
 }
@@ -258,7 +293,18 @@ QVariant Connection::scalar(const QString& legacySql, const Params& params) {
 // `select … into T`: the new table keeps the declared types of plain columns and takes the
 // type of the values for computed ones, so numbers written there read back as numbers.
 void Connection::runSelectInto(const TranslatedStatement& t, const Params& params) {
-  Statement st = prepareNative(t.sql);
+  if (isServer()) {
+    // The server makes the table from the select itself, types and all.
+    TranslatedStatement create = t;
+    create.sql = createTableAs(t);
+    Statement st = prepareTranslated(create);
+    st.bind(params);
+    while (st.step()) {
+    }
+    translations_.clear();
+    return;
+  }
+  Statement st = prepareTranslated(t);
   st.bind(params);
   RecordSet rows;
   st.loadInto(rows);

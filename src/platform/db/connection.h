@@ -65,13 +65,19 @@ class Connection {
   void openInto(const QString& legacySql, const Params& params, RecordSet& target);
   // First column of the first row; invalid QVariant when no row.
   QVariant scalar(const QString& legacySql, const Params& params = {});
-  // Runs several statements separated by ";" (schema scripts): trusted text only.
+  // Runs several statements separated by ";" (schema scripts, written for the embedded
+  // database; the server gets each one rewritten): trusted text only.
   void executeScript(const QString& script);
 
   // Prepares a plain statement (no exec / select into) for callers that step it themselves.
   Statement prepare(const QString& legacySql);
-  // Prepares the database's own text as it stands (no translation).
+  // Prepares the program's own fixed text, written as the embedded database reads it (no
+  // legacy forms); the server gets it through the dialect layer.
   Statement prepareNative(const std::string& sql);
+  // Prepares a translation (translate()) of a plain statement.
+  Statement prepareTranslated(const TranslatedStatement& t);
+  // The dialect statements are written in for this database.
+  SqlDialect dialect() const;
 
   // The translation of a legacy statement (cached).
   const TranslatedStatement& translate(const QString& legacySql);

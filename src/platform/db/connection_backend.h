@@ -23,8 +23,10 @@ class ConnectionBackend {
   virtual QString connectionString() const = 0;
   // Runs trusted text that may hold several statements; DbError on the first failure.
   virtual void executeScript(const QString& script) = 0;
-  // One statement; DbError when the text holds more than one or none.
-  virtual std::unique_ptr<StatementBackend> prepare(const std::string& sql) = 0;
+  // One statement; DbError when the text holds more than one or none. paramNames: the names
+  // of $1, $2, … when the dialect layer numbered them (server only; "" for a "?").
+  virtual std::unique_ptr<StatementBackend> prepare(const std::string& sql,
+                                                    const std::vector<std::string>* paramNames = nullptr) = 0;
   // The statements of a procedure body, in order (a ";" inside a text does not split).
   virtual std::vector<std::string> splitStatements(const std::string& body) = 0;
   virtual void beginTransaction() = 0;      // the outermost level

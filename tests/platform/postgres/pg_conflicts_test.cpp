@@ -3,6 +3,7 @@
 #include "engine/counters.h"
 #include "engine/engine_context.h"
 #include "platform/db/connection.h"
+#include "platform/db/connection_backend.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction_retry.h"
 #include "pg_test_database.h"
@@ -106,8 +107,8 @@ TEST(PgConflicts, ADeadlockedTransactionRunsAgainAndBothComplete) {
   EXPECT_EQ(attempts.load(), 3);  // the server chose one victim, which ran again
   Connection check;
   check.open(db.uri());
-  EXPECT_EQ(check.scalar(QStringLiteral("select string_agg(n::text, ',' order by id) from acc")).toString(),
-            QStringLiteral("2,2"));
+  EXPECT_EQ(check.scalar(QStringLiteral("select n from acc where id = 1")).toInt(), 2);
+  EXPECT_EQ(check.scalar(QStringLiteral("select n from acc where id = 2")).toInt(), 2);
 }
 
 TEST(PgConflicts, ConflictsThatKeepComingAreReportedAfterBoundedAttempts) {
@@ -122,7 +123,7 @@ TEST(PgConflicts, ConflictsThatKeepComingAreReportedAfterBoundedAttempts) {
     runInTransaction(conn, [&] {
       ++attempts;
       conn.execute(QStringLiteral("insert into t values (1)"));
-      conn.executeScript(conflict);
+      conn.backend()->executeScript(conflict);
     });
     ADD_FAILURE() << "no error";
   } catch (const DbError& e) {
@@ -139,7 +140,7 @@ TEST(PgConflicts, ConflictsThatKeepComingAreReportedAfterBoundedAttempts) {
   conn.beginTrans();
   EXPECT_THROW(runInTransaction(conn, [&] {
                  ++attempts;
-                 conn.executeScript(conflict);
+                 conn.backend()->executeScript(conflict);
                }),
                DbError);
   conn.rollbackTrans();

@@ -1,6 +1,7 @@
 // The server connection itself: opening and its refusals, the server's own error texts,
 // nested transactions, parameters, the types of values read back, a lost connection.
 #include "platform/db/connection.h"
+#include "platform/db/connection_backend.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/record_set.h"
 #include "platform/db/db_error.h"
@@ -115,12 +116,12 @@ TEST_F(PgConnectionTest, ParametersBindByNameOrPositionAndNeverInsideTexts) {
   conn.execute(QStringLiteral("insert into t values (:id, :name, :price, null)"),
                {{"ID", 2}, {"name", QVariant()}, {"price", 7}});
   EXPECT_EQ(rows(QStringLiteral("select id, name, price, at from t order by id")),
-            (QStringList{"1|O'Brien :id @x ?|2.5|2024-03-05", "2|||"}));
+            (QStringList{"1|O'Brien :id @x ?|2.5|2024-03-05", "2||7|"}));
   // The same name twice is one parameter; a real where a number is expected stays a real.
   EXPECT_EQ(conn.scalar(QStringLiteral("select :a * 2 + :a as v"), {{"a", 2.5}}).toDouble(), 7.5);
   EXPECT_EQ(conn.scalar(QStringLiteral("select name from t where id = :id and ':id' = ':id'"), {{"id", 1}}).toString(),
             QStringLiteral("O'Brien :id @x ?"));
-  EXPECT_EQ(conn.scalar(QStringLiteral("select '1'::integer + :n as v"), {{"n", 41}}).toInt(), 42);
+  EXPECT_EQ(conn.scalar(QStringLiteral("select cast('1' as integer) + :n as v"), {{"n", 41}}).toInt(), 42);
 
   Statement st = conn.prepareNative("select id from t where id > ? and id < ?");
   EXPECT_EQ(st.parameterCount(), 2);
@@ -141,14 +142,15 @@ TEST_F(PgConnectionTest, ParametersBindByNameOrPositionAndNeverInsideTexts) {
 }
 
 TEST_F(PgConnectionTest, ValuesReadBackWithTheTypesOfTheirColumns) {
-  conn.executeScript(QStringLiteral(
+  // The server's own types, as they stand.
+  conn.backend()->executeScript(QStringLiteral(
       "create table v (i integer, b bigint, s smallint, f double precision, n numeric(10,3), t text, "
       "c varchar(20), d date, ts timestamp, ok boolean, raw bytea);"
       "insert into v values (-7, 9007199254740993, 3, 0.1, 12.345, '中文', 'abc', '2024-02-29', "
       "'2024-02-29 13:45:01', true, '\\x00ff41');"
       "insert into v (i) values (null)"));
   RecordSet rs;
-  conn.openInto(QStringLiteral("select * from v order by i nulls last"), {}, rs);
+  conn.openInto(QStringLiteral("select * from v order by coalesce(i, 1000)"), {}, rs);
   ASSERT_EQ(rs.recordCount(), 2);
   struct Expect {
     const char* name;
@@ -195,7 +197,9 @@ TEST_F(PgConnectionTest, AClientDatasetWritesBackAndReportsRefusedRowsWithTheSer
     ds.next();
   }
   const ClientDataset::ApplyResult result = ds.applyUpdates();
-  EXPECT_EQ(result.applied, 2);
+  std::string reasons;
+  for (const auto& r : result.refused) reasons += r.reason.toStdString() + "\n";
+  EXPECT_EQ(result.applied, 2) << reasons;
   ASSERT_EQ(result.refused.size(), 1u);
   EXPECT_EQ(result.refused[0].reason, QStringLiteral("new row for relation \"m\" violates check constraint \"m_qty_check\""));
   EXPECT_EQ(rows(QStringLiteral("select code, qty from m order by code")), (QStringList{"A|10", "B|2", "C|30"}));

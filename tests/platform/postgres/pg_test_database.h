@@ -3,6 +3,8 @@
 // maintenance database ($QUORIN_PG_TEST_URI, set by the test-server fixture), dropped when the
 // test ends. Without the variable the test fails: a server run never passes by skipping.
 #include "platform/db/connection.h"
+#include "platform/db/connection_backend.h"
+#include "platform/db/sql/schema_script.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -36,16 +38,21 @@ class PgTestDatabase {
     }
     Connection admin;
     admin.open(pgMaintenanceUri());
-    admin.executeScript(QStringLiteral("drop database if exists %1").arg(name_));
-    admin.executeScript(QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(name_));
+    admin.backend()->executeScript(QStringLiteral("drop database if exists %1").arg(name_));
+    admin.backend()->executeScript(
+        QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(name_));
     created_ = true;
+    // What every server database of the program holds first: citext, the legacy functions.
+    Connection fresh;
+    fresh.open(uri());
+    fresh.backend()->executeScript(postgresSupportScript());
   }
   ~PgTestDatabase() {
     if (!created_) return;
     try {
       Connection admin;
       admin.open(pgMaintenanceUri());
-      admin.executeScript(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
+      admin.backend()->executeScript(QStringLiteral("drop database if exists %1 with (force)").arg(name_));
     } catch (...) {
     }
   }

@@ -1,5 +1,6 @@
 #include "platform/db/datasets/client_dataset.h"
 
+#include "platform/db/connection_backend.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction_retry.h"
 #include "platform/db/sql/statement_table.h"
@@ -120,7 +121,7 @@ class ClientDataset::Writer {
 
   bool run(Statement* st, bool mustTouchRow, QString& reason) {
     const int64_t before = conn_.totalChanges();
-    if (guardEach_) conn_.executeScript(QStringLiteral("savepoint qrow"));
+    if (guardEach_) conn_.backend()->executeScript(QStringLiteral("savepoint qrow"));
     try {
       st->step();
     } catch (const DbError& e) {
@@ -130,14 +131,14 @@ class ClientDataset::Writer {
       reason = e.text();
       failedInDatabase_ = true;
       st->reset();
-      if (guardEach_) conn_.executeScript(QStringLiteral("rollback to savepoint qrow; release savepoint qrow"));
+      if (guardEach_) conn_.backend()->executeScript(QStringLiteral("rollback to savepoint qrow; release savepoint qrow"));
       return false;
     }
-    if (guardEach_) conn_.executeScript(QStringLiteral("release savepoint qrow"));
     // The embedded database does not count rows written through a view's INSTEAD OF trigger
     // as the statement's changes; the total does, and a view row that matched nothing fired
     // no trigger.
     const bool touched = ds_.updateIsView_ ? conn_.totalChanges() > before : conn_.changes() > 0;
+    if (guardEach_) conn_.backend()->executeScript(QStringLiteral("release savepoint qrow"));
     if (mustTouchRow && !touched) {
       reason = QStringLiteral("记录已被其他用户修改或删除");
       return false;

@@ -3,6 +3,7 @@
 #include "platform/db/postgres/pg_parameters.h"
 #include "platform/db/postgres/pg_result.h"
 #include "platform/db/postgres/pg_statement.h"
+#include "platform/db/sql/schema_script.h"
 
 
 namespace quorin {
@@ -23,15 +24,21 @@ class PgConnection : public ConnectionBackend {
     checkPgResult(s_, r.r);
   }
 
-  std::unique_ptr<StatementBackend> prepare(const std::string& sql) override {
+  std::unique_ptr<StatementBackend> prepare(const std::string& sql,
+                                            const std::vector<std::string>* paramNames) override {
     if (PQstatus(s_.conn) != CONNECTION_OK) throwPgError(s_, nullptr);
     std::vector<std::string> parts = splitAtSemicolonsLenient(sql);
     if (parts.size() > 1) throw DbError(QStringLiteral("一次只能执行一条语句"));
     if (parts.empty()) throw DbError(QStringLiteral("语句是空的"));
-    return std::make_unique<PgStatement>(s_, numberParameters(sql));
+    if (!paramNames) return std::make_unique<PgStatement>(s_, numberParameters(sql));
+    NumberedStatement numbered{sql, {}};
+    for (const std::string& name : *paramNames)
+      numbered.names.push_back(name.empty() ? QString() : u':' + QString::fromStdString(name));
+    return std::make_unique<PgStatement>(s_, std::move(numbered));
   }
 
-  std::vector<std::string> splitStatements(const std::string& body) override { return splitAtSemicolons(body); }
+  // A trigger's BEGIN … END stays one statement.
+  std::vector<std::string> splitStatements(const std::string& body) override { return splitSqlScript(body); }
 
   void beginTransaction() override { executeScript(QStringLiteral("begin")); }
   bool inTransaction() const override {

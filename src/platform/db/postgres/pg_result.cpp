@@ -38,11 +38,13 @@ void throwPgError(PgSession& s, PGresult* res) {
 void checkPgResult(PgSession& s, PGresult* res) {
   const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
   if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE || st == PGRES_EMPTY_QUERY) {
+    // Only statements that write rows change the count (as on the embedded database, where
+    // savepoints and reads leave it as it was); a select's count is of the rows it read.
     const char* n = PQcmdTuples(res);
-    s.changes = n && *n ? std::atoi(n) : 0;
-    // A select's count is of the rows it read, not of rows written.
-    if (st == PGRES_TUPLES_OK && std::string(PQcmdStatus(res)).rfind("SELECT", 0) == 0) s.changes = 0;
-    s.totalChanges += s.changes;
+    if (n && *n && std::string(PQcmdStatus(res)).rfind("SELECT", 0) != 0) {
+      s.changes = std::atoi(n);
+      s.totalChanges += s.changes;
+    }
     return;
   }
   throwPgError(s, res);
@@ -110,7 +112,8 @@ void pgResolveOrigins(PgSession& s, const PGresult* res, std::vector<FieldDef>& 
     list += '}';
     const char* values[1] = {list.c_str()};
     PgResult names(PQexecParams(s.conn,
-                                "select a.attrelid, a.attnum, c.relname, a.attname from pg_attribute a "
+                                "select a.attrelid, a.attnum, c.relname, a.attname, "
+                                "format_type(a.atttypid, a.atttypmod) from pg_attribute a "
                                 "join pg_class c on c.oid = a.attrelid "
                                 "where a.attrelid = any($1::oid[]) and a.attnum > 0 and not a.attisdropped",
                                 1, nullptr, values, nullptr, nullptr, 0));
@@ -119,14 +122,23 @@ void pgResolveOrigins(PgSession& s, const PGresult* res, std::vector<FieldDef>& 
       const Oid table = Oid(std::strtoul(PQgetvalue(names.r, r, 0), nullptr, 10));
       const int col = std::atoi(PQgetvalue(names.r, r, 1));
       s.origins[{table, col}] = {QString::fromUtf8(PQgetvalue(names.r, r, 2)),
-                                 QString::fromUtf8(PQgetvalue(names.r, r, 3))};
+                                 QString::fromUtf8(PQgetvalue(names.r, r, 3)),
+                                 QString::fromUtf8(PQgetvalue(names.r, r, 4))};
     }
   }
   for (int i = 0; i < int(fields.size()); ++i) {
     auto it = s.origins.find({PQftable(res, i), PQftablecol(res, i)});
     if (it == s.origins.end()) continue;
-    fields[size_t(i)].originTable = it->second.first;
-    fields[size_t(i)].originColumn = it->second.second;
+    FieldDef& f = fields[size_t(i)];
+    f.originTable = it->second.table;
+    f.originColumn = it->second.column;
+    // Texts of a declared date type (a domain over a text type) read as dates, as the
+    // embedded database's declared "datetime" columns do.
+    const QByteArray decl = it->second.declType.toUtf8();
+    if (f.type == FieldType::Text && fieldTypeFromDecl(std::string_view(decl.constData(), size_t(decl.size()))) ==
+                                         FieldType::DateTime)
+      f.type = FieldType::DateTime;
+    if (!it->second.declType.isEmpty()) f.declType = it->second.declType;
   }
 }
 

@@ -18,8 +18,12 @@ struct PgSession {
   uint64_t nextStatement = 0;  // names of server-side prepared statements
   int changes = 0;
   int64_t totalChanges = 0;
-  // (table oid, column number) → table and column names, for client datasets' write-back.
-  std::map<std::pair<Oid, int>, std::pair<QString, QString>> origins;
+  // (table oid, column number) → where a result column comes from: client datasets write
+  // back through it, and its declared type names what the value is (a date kept as text).
+  struct Origin {
+    QString table, column, declType;
+  };
+  std::map<std::pair<Oid, int>, Origin> origins;
 };
 
 // Frees a result by RAII.

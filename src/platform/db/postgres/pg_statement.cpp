@@ -10,7 +10,7 @@
 namespace quorin {
 
 namespace {
-constexpr Oid kInt8 = 20, kFloat8 = 701, kBytea = 17, kBool = 16;
+constexpr Oid kFloat8 = 701, kBytea = 17, kBool = 16;
 
 ValueType valueTypeOf(Oid type) {
   switch (type) {
@@ -64,7 +64,9 @@ void PgStatement::slot(int i, std::string value, Oid type, bool null, bool binar
 }
 
 void PgStatement::bindNull(int i) { slot(i, {}, 0, true); }
-void PgStatement::bindInt64(int i, int64_t v) { slot(i, std::to_string(v), kInt8, false); }
+// Whole numbers go untyped, so a function or column of any integer type takes them; reals
+// go typed, or "2.5" would be read as the integer the other operand of "*" suggests.
+void PgStatement::bindInt64(int i, int64_t v) { slot(i, std::to_string(v), 0, false); }
 void PgStatement::bindDouble(int i, double v) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);

@@ -37,7 +37,7 @@ class SqliteConnection : public ConnectionBackend {
     }
   }
 
-  std::unique_ptr<StatementBackend> prepare(const std::string& sql) override {
+  std::unique_ptr<StatementBackend> prepare(const std::string& sql, const std::vector<std::string>*) override {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &st, &tail);
