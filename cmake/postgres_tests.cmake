@@ -1,6 +1,7 @@
 # The server runs of the database-side test programs: the same program registered a second time,
-# with QUORIN_TEST_BACKEND=postgresql, the label `postgres` and the throw-away test server
-# (cmake/pg_test_server.cmake) as a fixture; its address reaches the tests as QUORIN_PG_TEST_URI.
+# with the label `postgres`, the throw-away test server (cmake/pg_test_server.cmake) as a fixture
+# and QUORIN_TEST_BACKEND set to the server's URI (one variable: a list would be split by the
+# discovery script).
 
 if(NOT TARGET PkgConfig::LIBPQ)
   pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
@@ -12,7 +13,7 @@ function(quorin_server_test_dir dir)
   gtest_discover_tests(${exe}
     TEST_PREFIX "pg:"
     PROPERTIES LABELS postgres
-               ENVIRONMENT "QUORIN_TEST_BACKEND=postgresql;QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}"
+               ENVIRONMENT "QUORIN_TEST_BACKEND=${QUORIN_PG_TEST_URI}"
                FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
     DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -33,7 +34,7 @@ function(quorin_server_only_test_dir dir)
   gtest_discover_tests(${exe}
     TEST_PREFIX "pg:"
     PROPERTIES LABELS postgres
-               ENVIRONMENT "QUORIN_TEST_BACKEND=postgresql;QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}"
+               ENVIRONMENT "QUORIN_TEST_BACKEND=${QUORIN_PG_TEST_URI}"
                FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,8 +1,9 @@
 #pragma once
 // Which database a test program proves: the embedded file (the default) or the PostgreSQL
 // server. The same tests run against both; ctest registers the database-side programs a second
-// time with QUORIN_TEST_BACKEND=postgresql and the throw-away server's address in
-// QUORIN_PG_TEST_URI (postgresql://USER@HOST:PORT/NAME, no password).
+// time with QUORIN_TEST_BACKEND set to the throw-away server's maintenance database
+// (postgresql://USER@HOST:PORT/postgres, no password). QUORIN_TEST_BACKEND=postgresql with the
+// address in QUORIN_PG_TEST_URI does the same by hand.
 #include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
@@ -13,13 +14,17 @@ enum class TestBackend { Embedded, Postgres };
 
 inline TestBackend testBackend() {
   const QByteArray b = qgetenv("QUORIN_TEST_BACKEND").toLower();
-  return b == "postgresql" || b == "postgres" ? TestBackend::Postgres : TestBackend::Embedded;
+  return b.startsWith("postgres") ? TestBackend::Postgres : TestBackend::Embedded;
 }
 
 inline bool onServer() { return testBackend() == TestBackend::Postgres; }
 
 // The server a test run was given; empty when none.
-inline QString testServerUri() { return QString::fromUtf8(qgetenv("QUORIN_PG_TEST_URI")); }
+inline QString testServerUri() {
+  const QString b = QString::fromUtf8(qgetenv("QUORIN_TEST_BACKEND"));
+  if (b.contains(QLatin1String("://"))) return b;
+  return QString::fromUtf8(qgetenv("QUORIN_PG_TEST_URI"));
+}
 
 }  // namespace quorin::test
 
