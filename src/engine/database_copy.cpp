@@ -1,5 +1,7 @@
 #include "engine/database_copy.h"
 
+#include "engine/new_database.h"
+#include "engine/sql_quote.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasets/record_set.h"
 #include "platform/db/db_error.h"
@@ -87,11 +89,14 @@ void copyCounters(Connection& source, Connection& target) {
     source.openInto(QStringLiteral("select lower(name), seq from sqlite_sequence"), {}, seq);
     for (int r = 0; r < seq.recordCount(); ++r) reached.insert(seq.text(r, 0), seq.value(r, 1).toLongLong());
   }
+  // The server's own catalogue: every column that draws from a sequence (identity or serial).
   RecordSet cols;
-  target.openInto(QStringLiteral("select lower(table_name), column_name, "
-                                 "pg_get_serial_sequence(quote_ident(table_name), column_name) "
-                                 "from information_schema.columns where table_schema = current_schema() "
-                                 "and (column_default like 'nextval(%' or is_identity = 'YES')"),
+  target.openInto(QStringLiteral("select lower(c.relname), a.attname, "
+                                 "pg_get_serial_sequence(quote_ident(c.relname), a.attname) "
+                                 "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                                 "where c.relkind = 'r' and a.attnum > 0 and not a.attisdropped "
+                                 "and c.relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
+                                 "and pg_get_serial_sequence(quote_ident(c.relname), a.attname) is not null"),
                   {}, cols);
   for (int r = 0; r < cols.recordCount(); ++r) {
     const QString table = cols.text(r, 0), column = cols.text(r, 1), sequence = cols.text(r, 2);
@@ -100,19 +105,18 @@ void copyCounters(Connection& source, Connection& target) {
         qMax(reached.value(table), target.scalar(QStringLiteral("select coalesce(max(%1),0) from %2")
                                                      .arg(quoted(column), quoted(table)))
                                        .toLongLong());
-    // setval(…, 1, false): nothing handed out yet, the next value is 1.
-    target.scalar(QStringLiteral("select setval(:s, :v, :used)"),
-                  {{QStringLiteral("s"), sequence},
-                   {QStringLiteral("v"), highest > 0 ? highest : 1},
-                   {QStringLiteral("used"), highest > 0}});
+    // Nothing handed out yet: a fresh sequence already starts at 1.
+    if (highest > 0)
+      target.scalar(QStringLiteral("select setval(%1, %2)").arg(sqlText(sequence)).arg(highest));
   }
 }
 
 }  // namespace
 
 std::vector<CopiedTable> copyDatabase(Connection& source, Connection& target) {
-  const qint64 existing = target.scalar(QStringLiteral(
-      "select count(*) from information_schema.tables where table_schema = current_schema()")).toLongLong();
+  if (source.isServer() || !target.isServer())
+    throw DbError(QStringLiteral("只能把数据库文件复制到服务器数据库"));
+  const qint64 existing = serverTableCount(target);
   if (existing > 0)
     throw DbError(QStringLiteral("目标数据库不是空的（已有 %1 个表）：只能复制到空数据库").arg(existing));
 

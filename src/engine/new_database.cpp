@@ -34,8 +34,7 @@ void fillDatabase(Connection& conn, DatabaseContent content, const QString& admi
 void createServerDatabase(const QString& uri, DatabaseContent content, const QString& adminPassword) {
   Connection conn;
   conn.open(uri, Connection::OpenMode::ReadWrite);
-  const qint64 tables = conn.scalar(QStringLiteral(
-      "select count(*) from information_schema.tables where table_schema = current_schema()")).toLongLong();
+  const qint64 tables = serverTableCount(conn);
   if (tables > 0)
     throw DbError(QStringLiteral("数据库不是空的（已有 %1 个表）：") .arg(tables) + uri);
   fillDatabase(conn, content, adminPassword);
@@ -43,7 +42,11 @@ void createServerDatabase(const QString& uri, DatabaseContent content, const QSt
 
 }  // namespace
 
-bool isServerUri(const QString& path) { return path.startsWith(QLatin1String("postgresql://")); }
+qint64 serverTableCount(Connection& conn) {
+  return conn.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = current_schema()")).toLongLong();
+}
+
+bool isServerUri(const QString& path) { return isServerLocation(path); }
 
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword) {
   if (isServerUri(path)) {

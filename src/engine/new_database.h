@@ -14,6 +14,11 @@ enum class DatabaseContent { Empty, Demo };
 // DbError when it already holds a table, and nothing written when any statement fails.
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword = QString());
 
+class Connection;
+
+// The tables a server database holds in its schema (0: empty, ready for init or copy).
+qint64 serverTableCount(Connection& conn);
+
 // Whether a database name is a server's URI (postgresql://…) rather than a file path.
 bool isServerUri(const QString& path);
 

@@ -12,7 +12,7 @@
 namespace quorin {
 
 int runCopyCommand(const QStringList& args) {
-  if (args.size() != 2 || !args[1].startsWith(QLatin1String("postgresql://"))) {
+  if (args.size() != 2 || !isServerLocation(args[1])) {
     std::fputs("usage: quorin-tool copy FILE postgresql://USER@HOST[:PORT]/NAME\n", stderr);
     return 2;
   }

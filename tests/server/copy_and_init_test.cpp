@@ -140,8 +140,7 @@ TEST_F(ServerCopy, ARowTheServerRefusesLeavesTheTargetEmpty) {
   EXPECT_FALSE(r.err.trimmed().isEmpty());
   Connection server;
   server.open(target.uri());
-  EXPECT_EQ(server.scalar(QStringLiteral("select count(*) from information_schema.tables where "
-                                         "table_schema = current_schema()")).toInt(), 0);
+  EXPECT_EQ(serverTableCount(server), 0);
 }
 
 }  // namespace
