@@ -93,9 +93,18 @@ void userSession(const QString& uri, int user, const QString& report) {
 class ConcurrentUsersTest : public DocumentTest {};
 
 TEST_F(ConcurrentUsersTest, EightProcessesEnterAndConfirmDocumentsAtOnce) {
-  for (int s = 1; s <= kUsers; ++s)
-    addDocument(QStringLiteral("SH%1").arg(s), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"),
-                {{QStringLiteral("M1"), double(s)}, {QStringLiteral("M2"), 2.0 * s}});
+  // Eight saved documents every user will try to confirm.
+  for (int s = 1; s <= kUsers; ++s) {
+    const QString code = QStringLiteral("SH%1").arg(s);
+    db.conn().execute(QStringLiteral("insert into doc_h (doccode, formid, docdate, periodid, stcode, docstatus, ct) "
+                                     "values (:c, 501, '2024-03-04', '2024-03', 'S1', 0, 2)"),
+                      {{"c", code}});
+    for (int line = 1; line <= 2; ++line)
+      db.conn().execute(QStringLiteral("insert into doc_d (rowid, doccode, docitem, matcode, matname, digit, price) "
+                                       "values (:r, :c, :i, :m, :m2, :q, 1)"),
+                        {{"r", code + QString::number(line)}, {"c", code}, {"i", line}, {"m", kMaterials[line - 1]},
+                         {"m2", kMaterials[line - 1]}, {"q", double(s * line)}});
+  }
 
   std::vector<pid_t> children;
   std::vector<QString> reports;

@@ -75,8 +75,7 @@ class ServerCopy : public ::testing::Test {
 
 TEST_F(ServerCopy, EveryTableRowAndCounterArrivesAndIsCounted) {
   // A file row with bytes, and the AUTOINCREMENT counter past the highest row left.
-  file.execute(QStringLiteral("insert into sysfile (formid, filename, filevalue) values (1, 'a.txt', :b)"),
-               {{QStringLiteral("b"), QByteArray("\x00\xff\x10zz", 5)}});
+  file.execute(QStringLiteral("insert into sysfile (formid, filename, filevalue) values (1, 'a.txt', x'00ff107a7a')"));
   file.execute(QStringLiteral("insert into sysfile (formid, filename) values (1, 'gone.txt')"));
   file.execute(QStringLiteral("delete from sysfile where filename='gone.txt'"));
   const qint64 nextAutoid = file.scalar(QStringLiteral("select seq from sqlite_sequence where name='sysfile'")).toLongLong() + 1;
@@ -113,8 +112,9 @@ TEST_F(ServerCopy, EveryTableRowAndCounterArrivesAndIsCounted) {
            QStringLiteral("select nodename, nodeid from _sysParameters order by nodename"),
        })
     EXPECT_EQ(rowsOf(server, sample), rowsOf(file, sample)) << sample.toStdString();
-  EXPECT_EQ(server.scalar(QStringLiteral("select filevalue from sysfile where filename='a.txt'")).toByteArray(),
-            QByteArray("\x00\xff\x10zz", 5));
+  // Bytes stay bytes (read back as hex on the server, so no text conversion is in between).
+  EXPECT_EQ(server.scalar(QStringLiteral("select encode(filevalue, 'hex') from sysfile where filename='a.txt'")).toString(),
+            QStringLiteral("00ff107a7a"));
 
   // The server's counter goes on where the file's stopped.
   server.execute(QStringLiteral("insert into sysfile (formid, filename) values (2, 'next.txt')"));
