@@ -7,7 +7,7 @@
 #include "engine/engine_context.h"
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "support/silent_user_port.h"
 
 #include <QCoreApplication>
@@ -85,13 +85,13 @@ void BM_HandWrittenLoop(benchmark::State& state) {
     Statement add = conn.prepare("update bal set amount=amount+:d*:pr where periodid=:p and vndcode=:v and matcode=:m");
     for (int r = 0; r < rows.recordCount(); ++r) {
       const Params keys{{"p", rows.text(r, 0)}, {"v", rows.text(r, 1)}, {"m", rows.text(r, 2)}};
-      sqlite3_reset(create.handle());
+      create.reset();
       create.bind(keys);
       while (create.step()) {}
       Params amounts = keys;
       amounts.insert("d", rows.value(r, 3));
       amounts.insert("pr", rows.value(r, 4));
-      sqlite3_reset(add.handle());
+      add.reset();
       add.bind(amounts);
       while (add.step()) {}
     }

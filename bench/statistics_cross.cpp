@@ -8,7 +8,7 @@
 #include "engine/statistics.h"
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "engine/tree_index.h"
 #include "engine/tree_setting.h"
 #include "platform/db/assets.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/connection.h"
 #include "templates/common/tree_model.h"
 #include "templates/common/tree_panel.h"

@@ -5,7 +5,7 @@
 #include "engine/tree_rows.h"
 #include "engine/tree_setting.h"
 #include "platform/db/assets.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/connection.h"
 #include "templates/common/tree_panel.h"
 

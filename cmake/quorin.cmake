@@ -62,6 +62,8 @@ function(quorin_test_dir label dir)
   add_executable(${exe} ${srcs})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  # Test databases on the server run are made and dropped through libpq (support/server_database.h).
+  target_link_libraries(${exe} PRIVATE PkgConfig::LIBPQ)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${exe}
@@ -75,7 +77,7 @@ function(quorin_benchmarks dir)
     get_filename_component(base ${src} NAME_WE)
     add_executable(bench_${base} ${src})
     target_include_directories(bench_${base} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(bench_${base} PRIVATE ${ARGN} benchmark::benchmark)
+    target_link_libraries(bench_${base} PRIVATE ${ARGN} benchmark::benchmark PkgConfig::LIBPQ)
   endforeach()
 endfunction()
 

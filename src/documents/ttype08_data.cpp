@@ -9,8 +9,8 @@
 #include "engine/engine_context.h"
 #include "engine/initial_values.h"
 #include "engine/sql_quote.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/header_panel.h"
 

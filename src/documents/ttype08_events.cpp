@@ -7,8 +7,8 @@
 #include "engine/formulas.h"
 #include "engine/link_follower.h"
 #include "engine/str_split.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 
 #include <QKeyEvent>

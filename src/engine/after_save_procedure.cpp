@@ -5,7 +5,7 @@
 #include "engine/step_statement.h"
 #include "engine/str_split.h"
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

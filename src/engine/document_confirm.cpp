@@ -5,7 +5,7 @@
 #include "engine/step_statement.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction_retry.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

@@ -6,7 +6,7 @@
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
 #include "engine/step_statement.h"
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction_retry.h"
 

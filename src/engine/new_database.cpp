@@ -3,13 +3,58 @@
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/server_database.h"
 #include "platform/db/password_hash.h"
+#include "platform/db/sql/schema_script.h"
 
 #include <QFile>
 
 namespace quorin {
 
+namespace {
+
+// The schema, the demo when asked and the users' password, on an open connection: one transaction.
+void fillDatabase(Connection& conn, DatabaseContent content, const QString& adminPassword) {
+  conn.beginTrans();
+  try {
+    prepareServerDatabase(conn);
+    applySchemaScript(conn, assetText(QStringLiteral("schema.sql")));
+    if (content == DatabaseContent::Demo) {
+      for (const QString& name : assetNames(QStringLiteral("demo/"))) applySchemaScript(conn, assetText(name));
+    }
+    // Every user the scripts made (the administrator, the demo's users) gets the given password.
+    conn.execute(QStringLiteral("update _sysuser set psword=:h where psword=''"),
+                 {{QStringLiteral("h"), hashPassword(adminPassword)}});
+    conn.commitTrans();
+  } catch (...) {
+    conn.rollbackTrans();
+    throw;
+  }
+}
+
+// A server database is made by its administrator; what we fill must hold no table yet.
+void createServerDatabase(const QString& uri, DatabaseContent content, const QString& adminPassword) {
+  Connection conn;
+  conn.open(uri, Connection::OpenMode::ReadWrite);
+  const qint64 tables = serverTableCount(conn);
+  if (tables > 0)
+    throw DbError(QStringLiteral("数据库不是空的（已有 %1 个表）：") .arg(tables) + uri);
+  fillDatabase(conn, content, adminPassword);
+}
+
+}  // namespace
+
+qint64 serverTableCount(Connection& conn) {
+  return conn.scalar(QStringLiteral("select count(*) from pg_tables where schemaname = current_schema()")).toLongLong();
+}
+
+bool isServerUri(const QString& path) { return isServerLocation(path); }
+
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword) {
+  if (isServerUri(path)) {
+    createServerDatabase(path, content, adminPassword);
+    return;
+  }
   // Claiming the name first means a file that appears meanwhile is never written over; an
   // empty file is a valid empty SQLite database.
   QFile claim(path);
@@ -22,15 +67,7 @@ void createDatabase(const QString& path, DatabaseContent content, const QString&
   try {
     Connection conn;
     conn.open(path, Connection::OpenMode::ReadWrite);
-    conn.beginTrans();
-    conn.executeScript(assetText(QStringLiteral("schema.sql")));
-    if (content == DatabaseContent::Demo) {
-      for (const QString& name : assetNames(QStringLiteral("demo/"))) conn.executeScript(assetText(name));
-    }
-    // Every user the scripts made (the administrator, the demo's users) gets the given password.
-    conn.execute(QStringLiteral("update _sysuser set psword=:h where psword=''"),
-                 {{QStringLiteral("h"), hashPassword(adminPassword)}});
-    conn.commitTrans();
+    fillDatabase(conn, content, adminPassword);
   } catch (...) {
     // Only the file made here goes: it holds nothing but the failed attempt.
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));

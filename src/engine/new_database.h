@@ -10,6 +10,16 @@ enum class DatabaseContent { Empty, Demo };
 // Creates the file with the system schema (and the demo business for Demo); admin's password
 // is set to the hash of adminPassword. Never replaces a file: DbError when path exists, and
 // DbError with the database's text when it cannot be written, leaving no file behind.
+// A PostgreSQL URI fills that (existing, empty) server database instead, in one transaction:
+// DbError when it already holds a table, and nothing written when any statement fails.
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword = QString());
+
+class Connection;
+
+// The tables a server database holds in its schema (0: empty, ready for init or copy).
+qint64 serverTableCount(Connection& conn);
+
+// Whether a database name is a server's URI (postgresql://…) rather than a file path.
+bool isServerUri(const QString& path);
 
 }  // namespace quorin

@@ -4,7 +4,7 @@
 #include "engine/query_clause.h"
 #include "engine/sql_quote.h"
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <algorithm>
 

@@ -128,8 +128,8 @@ void StepStatement::bindCurrentRow() {
       const QString n = bareValue(f);
       bool ok = false;
       const qint64 i = n.toLongLong(&ok);
-      if (ok) sqlite3_bind_int64(st, index, i);
-      else sqlite3_bind_double(st, index, n.toDouble());
+      if (ok) st.bindInt64(index, i);
+      else st.bindDouble(index, n.toDouble());
       continue;
     }
     if (m.asNumber) {

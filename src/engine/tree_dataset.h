@@ -7,7 +7,7 @@
 //
 // Cancel restores the codes the moves changed before the logged changes are undone; opening
 // or closing the dataset forgets pending moves with the rest.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <vector>
 

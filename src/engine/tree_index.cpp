@@ -2,7 +2,7 @@
 
 #include "engine/tree_codes.h"
 #include "engine/tree_setting.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "engine/tree_dataset.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 #include <QPointer>
 #include <vector>

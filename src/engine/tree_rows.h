@@ -3,7 +3,7 @@
 // row with its subtree, moving a subtree under another row, and writing all of it back in
 // one transaction. The rows need the columns rowid, treecontrol and parentrowid
 // (tree_codes.h); the changes stay in the dataset's change log until saved.
-#include "platform/db/client_dataset.h"
+#include "platform/db/datasets/client_dataset.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "engine/sql_quote.h"
 #include "platform/db/connection.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

@@ -11,4 +11,5 @@ int runPeriodCommand(const QStringList& args);   // period FILE open|end PERIODI
 int runFunctionCommand(const QStringList& args); // function FILE FORMID [FIELD=VALUE ...]
 int runPrintCommand(const QStringList& args);    // print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT
 int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
+int runCopyCommand(const QStringList& args);     // copy FILE postgresql://USER@HOST[:PORT]/NAME
 }  // namespace quorin

@@ -24,10 +24,15 @@ int runInitCommand(const QStringList& args) {
     }
   }
   if (file.isEmpty()) {
-    std::fputs("usage: quorin-tool init FILE [--demo] [--force] [--admin-password TEXT]\n", stderr);
+    std::fputs("usage: quorin-tool init FILE|postgresql://USER@HOST[:PORT]/NAME [--demo] [--force] [--admin-password TEXT]\n", stderr);
     return 2;
   }
-  if (QFileInfo::exists(file)) {
+  if (isServerUri(file) && force) {
+    // Nothing on a server is replaced by this tool: its administrator drops a database.
+    std::fputs("init: --force is for files; a server database must be empty\n", stderr);
+    return 2;
+  }
+  if (!isServerUri(file) && QFileInfo::exists(file)) {
     if (!force) {
       std::fprintf(stderr, "init: %s already exists (use --force to replace it)\n", qPrintable(file));
       return 1;

@@ -20,6 +20,7 @@ const char* const kUsage =
     "  quorin-tool function FILE FORMID [FIELD=VALUE ...]\n"
     "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
+    "  quorin-tool copy FILE postgresql://USER@HOST[:PORT]/NAME\n"
     "  quorin-tool --version | --help\n"
     "FILE may also be a PostgreSQL database: postgresql://USER@HOST[:PORT]/NAME\n"
     "(the password from PGPASSWORD, ~/.pgpass or a service file, never on the command line).\n";
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
       {QStringLiteral("function"), quorin::runFunctionCommand},
       {QStringLiteral("print"), quorin::runPrintCommand},
       {QStringLiteral("confirm"), quorin::runConfirmCommand},
+      {QStringLiteral("copy"), quorin::runCopyCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {

@@ -2,7 +2,7 @@
 // fixture, the columns of a cross table, and what users may type into parameters and data.
 #include "engine/statistics.h"
 #include "platform/db/db_error.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/query.h"
 #include "statistics/qstring_print.h"
 #include "statistics/statistics_fixture.h"
 

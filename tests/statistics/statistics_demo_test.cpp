@@ -6,7 +6,7 @@
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
 #include "platform/db/assets.h"
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_grid.h"
 #include "querypanel/query_panel_fixture.h"
 #include "reports/ttype38.h"

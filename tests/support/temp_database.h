@@ -1,9 +1,13 @@
 #pragma once
-// A database file of its own for one test: created in a temporary folder, with the system
-// schema and an optional fixture, removed when the test ends.
+// A database of its own for one test, with the system schema and an optional fixture, removed
+// when the test ends: a file in a temporary folder, or on the server run (QUORIN_TEST_BACKEND=
+// postgresql) a fresh database on the test server made from a template that holds the schema.
+// path() is what opens it again: the file's path or the server database's URI.
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasets/query.h"
+#include "platform/db/server_database.h"
+#include "support/server_database.h"
 
 #include <QDir>
 #include <QStringList>
@@ -16,15 +20,25 @@ class TempDatabase {
  public:
   // withSchema: load db/schema.sql first; fixture: more SQL (trusted, several statements).
   explicit TempDatabase(const QString& fixture = QString(), bool withSchema = true) {
-    path_ = dir_.filePath(QStringLiteral("test.db"));
     conn_ = std::make_unique<Connection>();
-    conn_->open(path_, Connection::OpenMode::Create);
+    if (onServer()) {
+      server_ = std::make_unique<ServerDatabase>(serverTemplate(withSchema));
+      path_ = server_->uri();
+      conn_->open(path_, Connection::OpenMode::ReadWrite);
+    } else {
+      path_ = dir_.filePath(QStringLiteral("test.db"));
+      conn_->open(path_, Connection::OpenMode::Create);
+    }
     // One transaction: a file database commits each statement to disk otherwise.
     conn_->beginTrans();
-    if (withSchema) conn_->executeScript(assetText(QStringLiteral("schema.sql")));
+    if (withSchema && !server_) conn_->executeScript(assetText(QStringLiteral("schema.sql")));
     if (!fixture.isEmpty()) conn_->executeScript(fixture);
     conn_->commitTrans();
     conn_->reloadCatalog();
+  }
+  ~TempDatabase() {
+    // The server drops a database only once nobody is connected to it.
+    conn_.reset();
   }
   Connection& conn() { return *conn_; }
   const QString& path() const { return path_; }
@@ -46,8 +60,27 @@ class TempDatabase {
   }
 
  private:
+  // The server's template for this run: built once (by whichever test gets there first).
+  static QString serverTemplate(bool withSchema) {
+    const QString schema = withSchema ? assetText(QStringLiteral("schema.sql")) : QString();
+    const QString name = templateName(withSchema ? QStringLiteral("schema") : QStringLiteral("bare"), schema);
+    ServerAdmin admin;
+    admin.ensureTemplate(name, [&](const QString& uri) {
+      Connection c;
+      c.open(uri, Connection::OpenMode::ReadWrite);
+      prepareServerDatabase(c);
+      if (withSchema) {
+        c.beginTrans();
+        c.executeScript(schema);
+        c.commitTrans();
+      }
+    });
+    return name;
+  }
+
   QTemporaryDir dir_;
   QString path_;
+  std::unique_ptr<ServerDatabase> server_;  // declared before conn_: dropped after it closes
   std::unique_ptr<Connection> conn_;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/pg_connection.h"
 #include "platform/db/procedure_catalog.h"
+#include "platform/db/sql/schema_script.h"
 #include "platform/db/sqlite/sqlite_connection.h"
 #include "platform/db/stored_procedure.h"
 
@@ -121,11 +122,18 @@ void Connection::rollbackTrans() {
 
 bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
 
-// The database's own text, as it stands. Scripts written for the embedded database (schema.sql,
-// the demo, fixtures) reach the server through applySchemaScript (sql/schema_script.h).
+// Scripts are written in the embedded database's style (schema.sql, the demo, fixtures): the
+// file takes them as they stand, the server gets each statement rewritten by the dialect layer.
+// Text in the server's own dialect goes to backend()->executeScript.
 void Connection::executeScript(const QString& script) {
-  live().executeScript(script);
-  if (isServer()) translations_.clear();
+  ConnectionBackend& b = live();
+  if (!isServer()) {
+    b.executeScript(script);
+    return;
+  }
+  for (const std::string& statement : schemaStatements(script, SqlDialect::PostgreSQL))
+    b.executeScript(QString::fromStdString(statement));
+  translations_.clear();
 }
 
 const TranslatedStatement& Connection::translate(const QString& legacySql) {

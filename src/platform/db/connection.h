@@ -65,8 +65,8 @@ class Connection {
   void openInto(const QString& legacySql, const Params& params, RecordSet& target);
   // First column of the first row; invalid QVariant when no row.
   QVariant scalar(const QString& legacySql, const Params& params = {});
-  // Runs several statements separated by ";" in the database's own text: trusted text only.
-  // Scripts written for the embedded database go to a server through applySchemaScript.
+  // Runs several statements separated by ";" (schema scripts, fixtures): trusted text only,
+  // written in the embedded database's style and rewritten for a server.
   void executeScript(const QString& script);
 
   // Prepares a plain statement (no exec / select into) for callers that step it themselves.

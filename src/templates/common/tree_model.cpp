@@ -1,6 +1,6 @@
 #include "templates/common/tree_model.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 
 namespace quorin {
 

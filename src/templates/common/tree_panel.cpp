@@ -1,6 +1,6 @@
 #include "templates/common/tree_panel.h"
 
-#include "platform/db/record_set.h"
+#include "platform/db/datasets/record_set.h"
 #include "templates/common/tree_model.h"
 
 #include <QDragMoveEvent>

@@ -9,8 +9,8 @@
 #include "engine/tree_codes.h"
 #include "engine/tree_dataset.h"
 #include "engine/tree_rows.h"
-#include "platform/db/client_dataset.h"
-#include "platform/db/query.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/tree_panel.h"
 

@@ -104,7 +104,8 @@ TEST(ClientDataset, RefusedRowsStayPendingWithTheDatabasesReason) {
   EXPECT_EQ(r.applied, 1);
   ASSERT_EQ(r.errorCount(), 2);
   EXPECT_EQ(r.refused[0].kind, ClientDataset::ChangeKind::Insert);
-  EXPECT_NE(r.refused[0].reason.indexOf("UNIQUE"), -1) << r.refused[0].reason.toStdString();
+  // The database's own words: "UNIQUE constraint failed" / "violates unique constraint".
+  EXPECT_NE(r.refused[0].reason.indexOf("unique", 0, Qt::CaseInsensitive), -1) << r.refused[0].reason.toStdString();
   EXPECT_EQ(r.refused[1].kind, ClientDataset::ChangeKind::Update);
   EXPECT_FALSE(r.refused[1].reason.isEmpty());
   EXPECT_EQ(cds.changeCount(), 2);  // still pending, never silently dropped

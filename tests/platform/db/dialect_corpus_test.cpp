@@ -342,7 +342,9 @@ TEST_F(DialectCorpus, StockBalanceComputation) {
       " drop table " + t2,
       " drop table " + t3,
   });
-  EXPECT_EQ(rows("select * from " + t1, QStringLiteral("stcode;matcode;uom;prestock;indigit;outdigit;stock")),
+  // A table has no order of its own: the server returns its rows as it likes.
+  EXPECT_EQ(rows("select * from " + t1 + " order by stcode, matcode",
+                 QStringLiteral("stcode;matcode;uom;prestock;indigit;outdigit;stock")),
             QStringList({"S1|M1|吨|50|0|8|42", "S1|M2|米|5|||", "S2|M1|吨|7|||", "S2|M2|米|0|4|0|4"}))
       << "opening stock of December, movements of 1 to 9 January, then 10 to 31 January";
   EXPECT_THROW(conn().execute(" select * from " + t2), DbError);

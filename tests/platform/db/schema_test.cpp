@@ -4,6 +4,8 @@
 // runner runs them (parameters bound by name, outputs read from the result columns).
 #include "platform/db/value.h"
 
+#include "support/test_backend.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -50,6 +52,7 @@ struct Outcome {
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QUORIN_EMBEDDED_ONLY("reads the schema script through a sqlite3 handle of its own");
     ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
     ASSERT_EQ(exec(readSchema()), "");
   }

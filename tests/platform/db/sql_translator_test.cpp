@@ -5,6 +5,8 @@
 #include "platform/db/sql/legacy_functions.h"
 #include "platform/db/sql/sql_translator.h"
 
+#include "support/test_backend.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -84,6 +86,7 @@ struct Case {
 class SqlTranslatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QUORIN_EMBEDDED_ONLY("checks the SQLite writer on a sqlite3 handle of its own; the dialect corpus proves the server");
     ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
     registerLegacyFunctions(db_);
     ASSERT_EQ(sqlite3_exec(db_, kFixture, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);

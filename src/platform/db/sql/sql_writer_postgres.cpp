@@ -85,14 +85,10 @@ std::string Writer::parameter(const Token& t) {
   auto body = bodyParams_.find(lower(t.raw));
   if (body != bodyParams_.end()) return body->second;
   std::vector<std::string>& names = sharedParams_ ? *sharedParams_ : paramNames_;
+  // Every occurrence gets its own number, bound by name to the same value: the server deduces
+  // one type per number, and the legacy statements use one name where a date column and a
+  // text function both want it.
   const std::string name = t.raw == "?" ? std::string() : std::string(t.raw.substr(1));
-  if (!name.empty()) {
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i].size() == name.size() && equalsLower(names[i], lower(name))) {
-        auto type = paramTypes_.find(lower(t.raw));
-        return "$" + std::to_string(i + 1) + (type != paramTypes_.end() ? "::" + type->second : std::string());
-      }
-  }
   names.push_back(name);
   auto type = paramTypes_.find(lower(t.raw));
   if (type != paramTypes_.end()) return "$" + std::to_string(names.size()) + "::" + type->second;
