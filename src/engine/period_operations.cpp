@@ -36,9 +36,11 @@ PeriodOutcome inTransaction(Connection& cn, Work work) {
   });
 }
 
-QString periodState(Connection& cn, const QString& periodid) {
-  return cn.scalar(QStringLiteral(" select state from gperiod where periodid=") + sqlText(periodid))
-      .toString();
+// True when the period is in the state; its row is then held until the transaction ends, so a
+// second client running the same operation waits here and then finds the new state.
+bool claimPeriodIn(Connection& cn, const QString& periodid, const QString& state) {
+  return cn.execute(QStringLiteral(" update gperiod set state=state where periodid=") + sqlText(periodid) +
+                    QStringLiteral(" and state=") + sqlText(state)) == 1;
 }
 
 void writeLog(Connection& cn, const QString& user, const QString& doctype, const QString& periodid) {
@@ -51,7 +53,7 @@ void writeLog(Connection& cn, const QString& user, const QString& doctype, const
 PeriodOutcome sp_openperiod(EngineContext& ctx, const QString& user, const QString& periodid) {
   Connection& cn = ctx.connection();
   const PeriodOutcome outcome = inTransaction(cn, [&] {
-    if (periodState(cn, periodid) != QStringLiteral("未启用")) return PeriodOutcome::Refused;
+    if (!claimPeriodIn(cn, periodid, QStringLiteral("未启用"))) return PeriodOutcome::Refused;
     cn.execute(QStringLiteral(" update gperiod set state='打开' where periodid=") + sqlText(periodid));
     writeLog(cn, user, QStringLiteral("打开"), periodid);
     return PeriodOutcome::Done;
@@ -69,7 +71,7 @@ PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& 
   ProgressHook hook(cn, progress);
   const PeriodOutcome outcome = inTransaction(cn, [&] {
     hook.step(QStringLiteral("检查期间状态"));
-    if (periodState(cn, periodid) != QStringLiteral("打开")) return PeriodOutcome::Refused;
+    if (!claimPeriodIn(cn, periodid, QStringLiteral("打开"))) return PeriodOutcome::Refused;
 
     // Stock: the keys the next period still lacks, then the carried-forward closing stock,
     // then opening and closing of every stock row of the next period.

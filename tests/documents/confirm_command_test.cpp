@@ -2,6 +2,7 @@
 // process killed in the middle of a confirmation.
 #include "documents_fixture.h"
 #include "support/tool_run.h"
+#include "support/test_backend.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -77,6 +78,7 @@ TEST_F(ConfirmCommandTest, TwoProcessesConfirmingOneDocumentPostItOnce) {
 }
 
 TEST_F(ConfirmCommandTest, AProcessKilledDuringAConfirmationLeavesAllOrNothing) {
+  QUORIN_NOT_YET_ON_SERVER("the fixture's recursive row generator mixes integer and real types");
   // A slow step over many lines, so the kill lands while the steps run.
   db.conn().execute(QStringLiteral(
       "insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) values ('IN', 4, 'vline', "

@@ -1,6 +1,7 @@
 // The document window: new, save (numbered, logged, ct), save again, confirm (steps, log,
 // status, read-only), the closed period, a stale ct, the posting-warnings dialog.
 #include "document_window_fixture.h"
+#include "support/test_backend.h"
 
 namespace quorin::test {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 using Kind = RecordingUserPort::Kind;
 
 TEST_F(DocumentWindowTest, NewSaveSaveAgainConfirm) {
+  QUORIN_NOT_YET_ON_SERVER("the window reads the implicit rowid the server has not");
   Ttype05* w = openDocument(501);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 新单"));

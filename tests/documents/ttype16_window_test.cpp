@@ -4,11 +4,13 @@
 // confirm for the three-level and header-only documents.
 #include "documents3_fixture.h"
 #include "support/tool_run.h"
+#include "support/test_backend.h"
 
 namespace quorin::test {
 namespace {
 
 TEST_F(ThreeLevelTest, HeaderOnlyDocumentSavesAndConfirmsAfterAWarning) {
+  QUORIN_NOT_YET_ON_SERVER("the after-save procedure uses typeof(), which the server lacks");
   Ttype16* w = openFee();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("1601_费用单 新单"));

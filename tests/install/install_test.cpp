@@ -69,7 +69,7 @@ TEST_F(InstalledTree, ProgramsTellVersionAndOptionsWithoutADesktop) {
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
     const QStringList expected = program == QStringLiteral("quorin")
-                                     ? QStringList{QStringLiteral("--db <FILE>"), QStringLiteral("--help")}
+                                     ? QStringList{QStringLiteral("--db <FILE|URI>"), QStringLiteral("--help")}
                                      : QStringList{QStringLiteral("quorin-tool init FILE"),
                                                    QStringLiteral("quorin-tool sql FILE STATEMENT")};
     for (const QString& text : expected) EXPECT_TRUE(help.out.contains(text)) << text.toStdString();

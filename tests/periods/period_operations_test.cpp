@@ -4,6 +4,7 @@
 #include "periods/periods_fixture.h"
 #include "platform/db/db_error.h"
 #include "support/tool_run.h"
+#include "support/test_backend.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST(PeriodOperations, OpeningAPeriodOpensItAndLogsTheUser) {
 }
 
 TEST(PeriodEnd, AFailingStatementRollsEverythingBack) {
+  QUORIN_NOT_YET_ON_SERVER("the injected failing trigger is written in the embedded database's syntax");
   PeriodsDb f;
   // The ledger's carry-forward fails after the stock has already been carried.
   f.db.conn().executeScript(QStringLiteral(

@@ -3,6 +3,7 @@
 #include "engine/stock_functions.h"
 #include "periods/periods_fixture.h"
 #include "platform/db/db_error.h"
+#include "support/test_backend.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ TEST(F8009, FiltersAndQueryConditions) {
 }
 
 TEST(F8010, RangeFromThePeriodsFirstDayOpensWithThePreviousClosingStock) {
+  QUORIN_NOT_YET_ON_SERVER("the test reads columns through pragma_table_info");
   PeriodsDb f;
   const QString t = F8010(f.ctx, params({{"begindate", "2026-03-01"}, {"enddate", "2026-03-31"}}));
   // S2/M2 did not move: closing = opening. S2/M1 moved without a March balance row.

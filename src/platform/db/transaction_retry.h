@@ -12,17 +12,24 @@
 #include "platform/db/db_error.h"
 
 #include <chrono>
+#include <random>
 #include <thread>
 #include <type_traits>
 #include <utility>
 
 namespace quorin {
 
-constexpr int kTransactionAttempts = 5;
+constexpr int kTransactionAttempts = 10;
 
 // True when err is a conflict worth running the whole transaction again for.
 inline bool isTransactionConflict(const DbError& err) {
   return err.reason() == DbError::Reason::SerializationFailure || err.reason() == DbError::Reason::Deadlock;
+}
+
+// A different pause in each client: processes started together must not retry in step.
+inline int retryJitter() {
+  thread_local std::minstd_rand engine{std::random_device{}()};
+  return int(engine() & 0x7fffffff);
 }
 
 // Runs work, which opens and ends its own transaction (rolling back when it throws), again
@@ -37,8 +44,9 @@ auto retryOnConflict(Connection& conn, Work&& work) -> decltype(work()) {
     } catch (const DbError& e) {
       if (!isTransactionConflict(e) || conn.transactionDepth() > 0 || attempt >= kTransactionAttempts) throw;
     }
-    // The other transaction usually needs a moment to finish; spread the retries apart.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt * attempt));
+    // The other transaction usually needs a moment to finish; spread the retries apart, and
+    // apart from the other clients' retries too, or they collide again in step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt * attempt + retryJitter() % (20 * attempt)));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/datasets/record_set.h"
 #include "support/temp_database.h"
+#include "support/test_backend.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -225,6 +226,7 @@ TEST_F(DialectCorpus, UserGridFormats) {
 }
 
 TEST_F(DialectCorpus, PostingStepsAndProcedures) {
+  QUORIN_NOT_YET_ON_SERVER("a cast ::float8 in a rewritten catalogue body is read as the parameter :float8");
   execute({
       QStringLiteral("update imatstbalance set indigit=indigit+20, stock=stock+20 where periodid='2009-01' and "
                      "stcode='S1' and matcode='M1'"),

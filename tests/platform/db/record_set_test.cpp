@@ -3,6 +3,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/datasets/query.h"
 #include "support/temp_database.h"
+#include "support/test_backend.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ QStringList column(RecordSet& rs, const QString& field) {
 }  // namespace
 
 TEST(RecordSet, ReadsRowsFieldsAndTypes) {
+  QUORIN_NOT_YET_ON_SERVER("declared text sizes read as 0 (citext has no length)");
   test::TempDatabase db(kFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat order by rowid");

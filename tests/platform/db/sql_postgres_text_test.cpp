@@ -89,11 +89,13 @@ TEST(PostgresText, LegacyFormsBecomeServerText) {
   }
 }
 
-TEST(PostgresText, ParametersAreNumberedByName) {
+TEST(PostgresText, EveryParameterOccurrenceHasItsOwnNumber) {
+  // A name used twice gets two numbers bound to one value, so the server may deduce a
+  // different type for each place.
   TranslatedStatement t = translateSql("select * from t where a=:a and b=@B and c=:A and d=?", nullptr,
                                        SqlDialect::PostgreSQL);
-  EXPECT_EQ(t.sql, "select * from t where a=$1 and b=$2 and c=$1 and d=$3");
-  EXPECT_EQ(t.paramNames, (std::vector<std::string>{"a", "B", ""}));
+  EXPECT_EQ(t.sql, "select * from t where a=$1 and b=$2 and c=$3 and d=$4");
+  EXPECT_EQ(t.paramNames, (std::vector<std::string>{"a", "B", "A", ""}));
   // SQLite keeps the names as written and reports none.
   EXPECT_TRUE(translateSql("select :a", nullptr).paramNames.empty());
 }
