@@ -71,6 +71,12 @@ QTreeWidgetItem* TMENUFORM::AddNode(QTreeWidgetItem* parent, int row) {
   auto* node = new QTreeWidgetItem();
   node->setText(0, menu.text(row, formidCol) + QLatin1Char(' ') + menu.text(row, nameCol));
   node->setData(0, kCodeRole, menu.text(row, codeCol));
+  // Statistics and the export record open only from the quick-run box: the node says how.
+  const int typeCol = menu.fieldIndex(QStringLiteral("formtype"));
+  const int formid = menu.text(row, formidCol).toInt();
+  const int formtype = typeCol < 0 ? 0 : menu.text(row, typeCol).toInt();
+  if (formid > 0 && !menuCall(formid, formtype, QString()) && quickRunCall(formid, formtype))
+    node->setToolTip(0, QStringLiteral("在快速运行框输入 %1 打开").arg(formid));
   if (parent != nullptr) parent->addChild(node);
   return node;
 }

@@ -197,6 +197,20 @@ TEST(MenuTree, TypesWithoutATemplateOpenNothing) {
   EXPECT_TRUE(port.texts().isEmpty());
 }
 
+TEST(MenuTree, QuickRunOnlyFormsOpenNothingAndSayHowToOpenThem) {
+  TempDatabase db;
+  addMenuRows(db.conn(), {{"1", "出入库统计", 5300, 38, "000001"}, {"2", "客户", 104, 1, "000002"}});
+  RecordingUserPort port;
+  FormRegistry registry;
+  TMENUFORM menu(db.conn(), registry, port);
+  menu.show();
+  QTreeWidgetItem* statistics = menu.TreeView1->topLevelItem(0);
+  EXPECT_EQ(statistics->toolTip(0), QStringLiteral("在快速运行框输入 5300 打开"));
+  EXPECT_TRUE(menu.TreeView1->topLevelItem(1)->toolTip(0).isEmpty());
+  doubleClick(menu.TreeView1, statistics);
+  EXPECT_TRUE(port.texts().isEmpty());
+}
+
 TEST(MenuTree, ATableWithoutTheTreeColumnsReportsTheDatabaseError) {
   TempDatabase db;
   db.conn().execute(QStringLiteral("drop table _sysmenu"));
