@@ -8,7 +8,6 @@ namespace quorin::test {
 namespace {
 
 TEST_F(ThreeLevelTest, SumsFlowUpTwoLevelsAndSaveWritesAllThreeLevels) {
-  QUORIN_NOT_YET_ON_SERVER("a cast ::float8 in a rewritten catalogue body is read as the parameter :float8");
   Ttype08* w = openOrder();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("801_采购订单 新单"));

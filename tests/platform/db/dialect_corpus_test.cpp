@@ -226,7 +226,6 @@ TEST_F(DialectCorpus, UserGridFormats) {
 }
 
 TEST_F(DialectCorpus, PostingStepsAndProcedures) {
-  QUORIN_NOT_YET_ON_SERVER("a cast ::float8 in a rewritten catalogue body is read as the parameter :float8");
   execute({
       QStringLiteral("update imatstbalance set indigit=indigit+20, stock=stock+20 where periodid='2009-01' and "
                      "stcode='S1' and matcode='M1'"),
@@ -240,7 +239,7 @@ TEST_F(DialectCorpus, PostingStepsAndProcedures) {
                                 "matcode='m1'"),
                  QStringLiteral("indigit;stock")),
             QStringList({"40|70"}));
-  EXPECT_EQ(rows(QStringLiteral("select doccode, hdtext from imatdoc_h where hdtext is not null"),
+  EXPECT_EQ(rows(QStringLiteral("select doccode, hdtext from imatdoc_h where hdtext is not null order by doccode"),
                  QStringLiteral("doccode;hdtext")),
             QStringList({"RK0000000121|RK0000000121/5", "RK0000000123|RK0000000123/2.5",
                          "RK0000000124|RK0000000124/0"}));

@@ -96,6 +96,10 @@ class Scanner {
       while (continuesName(u(pos_))) ++pos_;
       setRaw(t, TokenKind::Word, start);
       t.hash = lowerHash(t.raw);
+    } else if (c == ':' && u(pos_ + 1) == ':') {
+      // A server cast (x::float8) in text the dialect layer wrote: two colons, not a parameter.
+      pos_ += 2;
+      setRaw(t, TokenKind::Symbol, start);
     } else if ((c == '@' || c == ':' || c == '$') && (startsName(u(pos_ + 1)) || (c == '@' && u(pos_ + 1) == '@'))) {
       pos_ += c == '@' && u(pos_ + 1) == '@' ? 2 : 1;
       while (continuesName(u(pos_))) ++pos_;
