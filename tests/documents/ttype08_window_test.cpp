@@ -46,7 +46,7 @@ TEST_F(ThreeLevelTest, SumsFlowUpTwoLevelsAndSaveWritesAllThreeLevels) {
 }
 
 TEST_F(ThreeLevelTest, SubLineGridFollowsTheCurrentLine) {
-  QUORIN_NOT_YET_ON_SERVER("rows come back without an order where the embedded file keeps insertion order");
+  QUORIN_NOT_YET_ON_SERVER("the server's printf does not know %g yet");
   addOrder(QStringLiteral("PO1"), {{1, 2}, {5}});
   Ttype08* w = openOrder(QStringLiteral("PO1"));
   ASSERT_NE(w, nullptr);
@@ -62,7 +62,7 @@ TEST_F(ThreeLevelTest, SubLineGridFollowsTheCurrentLine) {
   EXPECT_EQ(w->dbg2->rowCount(), 2);
   click(w, w->BT_save);
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
-  EXPECT_EQ(rows(QStringLiteral("select rowid, group_concat(printf('%g', qty)) from (select * from po_s order by qty) group by rowid")),
+  EXPECT_EQ(rows(QStringLiteral("select rowid, group_concat(printf('%g', qty)) from (select * from po_s order by qty) group by rowid order by rowid")),
             (QStringList{QStringLiteral("PO1-L1|1,2"), QStringLiteral("PO1-L2|2,5")}));
   EXPECT_EQ(rows(QStringLiteral("select qty from po_l order by docitem")), (QStringList{QStringLiteral("3"), QStringLiteral("7")}));
 }
