@@ -193,6 +193,11 @@ TEST_F(Type02Window, GridViewAndRecordViewSwitchWithCtrlF11) {
   EXPECT_TRUE(w->dbg1->isVisible());
   EXPECT_FALSE(w->Panel3->isVisible());
   EXPECT_EQ(w->client_hdtable->recordCount(), 6);
+  // In the grid a row cannot leave alone and orphan its subtree: ctrl+Delete does nothing.
+  clickNode(w->treePanel, "100001");
+  w->dbg1->setFocus();
+  QTest::keyClick(w->dbg1->tableView(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(w->client_hdtable->recordCount(), 6);
   QTest::keyClick(w, Qt::Key_F11, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_TRUE(w->Panel3->isVisible());

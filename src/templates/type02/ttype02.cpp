@@ -157,6 +157,10 @@ bool Ttype02::Init() {
   BT_addchild->setVisible(true);
   BT_addchild->setEnabled(canadd);
   treePanel->setDragEnabled(writable);
+  // A row leaves with its subtree, through 删除; the grid's own one-row delete would orphan it.
+  GridOperations ops = dbg1->allowedOperations();
+  ops.setFlag(GridOperation::Delete, false);
+  dbg1->setAllowedOperations(ops);
   splitLookupRequest();
   buildPrintMenu();
 
