@@ -553,14 +553,14 @@ END $$;
 CREATE OR REPLACE FUNCTION round(value double precision, places bigint) RETURNS double precision
   LANGUAGE sql IMMUTABLE AS $$ SELECT round(value::numeric, places::integer)::double precision $$;
 
--- printf(pattern, values…) with %d, %s, %f, %%, flags "-" and "0", width and precision.
+-- printf(pattern, values…) with %d, %s, %f, %g, %%, flags "-" and "0", width and precision.
 CREATE OR REPLACE FUNCTION printf(pattern text, VARIADIC vals text[] DEFAULT '{}') RETURNS citext
   LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   out text := '';
   i integer := 1;
   k integer := 1;
-  spec text[];
+  directive text[];
   piece text;
   width integer;
   v text;
@@ -572,32 +572,35 @@ BEGIN
       i := i + 1;
       CONTINUE;
     END IF;
-    spec := regexp_match(substr(pattern, i), '^%([-0]*)([0-9]*)(\.[0-9]+)?([dsfi%])');
-    IF spec IS NULL THEN
+    directive := regexp_match(substr(pattern, i), '^%([-0]*)([0-9]*)(\.[0-9]+)?([dsfgi%])');
+    IF directive IS NULL THEN
       out := out || '%';
       i := i + 1;
       CONTINUE;
     END IF;
-    i := i + char_length(substring(substr(pattern, i) FROM '^%[-0]*[0-9]*(?:\.[0-9]+)?[dsfi%]'));
-    IF spec[4] = '%' THEN
+    i := i + char_length(substring(substr(pattern, i) FROM '^%[-0]*[0-9]*(?:\.[0-9]+)?[dsfgi%]'));
+    IF directive[4] = '%' THEN
       out := out || '%';
       CONTINUE;
     END IF;
     v := vals[k];
     k := k + 1;
-    width := coalesce(nullif(spec[2], '')::integer, 0);
-    IF spec[4] IN ('d', 'i') THEN
+    width := coalesce(nullif(directive[2], '')::integer, 0);
+    IF directive[4] IN ('d', 'i') THEN
       piece := coalesce(trunc(coalesce(qnumber(v), 0))::numeric::text, '0');
-    ELSIF spec[4] = 'f' THEN
-      piece := round(coalesce(qnumber(v), 0)::numeric, coalesce(substr(spec[3], 2)::integer, 6))::text;
+    ELSIF directive[4] = 'g' THEN
+      -- General format: the shortest text that reads back as the same number (2.5, 1, 1e+20).
+      piece := (coalesce(qnumber(v), 0))::float8::text;
+    ELSIF directive[4] = 'f' THEN
+      piece := round(coalesce(qnumber(v), 0)::numeric, coalesce(substr(directive[3], 2)::integer, 6))::text;
     ELSE
       piece := coalesce(v, '');
-      IF spec[3] IS NOT NULL THEN piece := left(piece, substr(spec[3], 2)::integer); END IF;
+      IF directive[3] IS NOT NULL THEN piece := left(piece, substr(directive[3], 2)::integer); END IF;
     END IF;
     IF char_length(piece) < width THEN
-      IF position('-' IN spec[1]) > 0 THEN
+      IF position('-' IN directive[1]) > 0 THEN
         piece := rpad(piece, width);
-      ELSIF position('0' IN spec[1]) > 0 AND spec[4] <> 's' THEN
+      ELSIF position('0' IN directive[1]) > 0 AND directive[4] <> 's' THEN
         piece := CASE WHEN left(piece, 1) = '-' THEN '-' || lpad(substr(piece, 2), width - 1, '0')
                       ELSE lpad(piece, width, '0') END;
       ELSE

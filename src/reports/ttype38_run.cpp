@@ -87,19 +87,19 @@ void Ttype38::showResultColumns(const StatisticStatement& statement) {
   const int sumfield = rows.column(QStringLiteral("sumfield"));
   const int format = rows.column(QStringLiteral("displayformat"));
   for (const StatisticColumn& c : statement.columns) {
-    ColumnSpec spec;
-    spec.fieldName = c.field;
-    spec.title = c.caption;
-    spec.width = c.width > 0 ? c.width : kDefaultWidth;
-    spec.readOnly = true;
+    ColumnSpec columnSpec;
+    columnSpec.fieldName = c.field;
+    columnSpec.title = c.caption;
+    columnSpec.width = c.width > 0 ? c.width : kDefaultWidth;
+    columnSpec.readOnly = true;
     const int row = rows.find(c.sourceField, 1);
     if (row >= 0) {
       // A count is a count whatever the field's own format.
-      if (c.statisType != QLatin1String("个数")) spec.displayFormat = rows.text(row, format);
-      spec.sumFooter = rows.flag(row, sumfield);
-      spec.footerColor = services().colors.footer;
+      if (c.statisType != QLatin1String("个数")) columnSpec.displayFormat = rows.text(row, format);
+      columnSpec.sumFooter = rows.flag(row, sumfield);
+      columnSpec.footerColor = services().colors.footer;
     }
-    addSpecColumn(*dbg1, spec);
+    addSpecColumn(*dbg1, columnSpec);
   }
 }
 

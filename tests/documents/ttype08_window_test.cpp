@@ -46,7 +46,6 @@ TEST_F(ThreeLevelTest, SumsFlowUpTwoLevelsAndSaveWritesAllThreeLevels) {
 }
 
 TEST_F(ThreeLevelTest, SubLineGridFollowsTheCurrentLine) {
-  QUORIN_NOT_YET_ON_SERVER("the server's printf does not know %g yet");
   addOrder(QStringLiteral("PO1"), {{1, 2}, {5}});
   Ttype08* w = openOrder(QStringLiteral("PO1"));
   ASSERT_NE(w, nullptr);
