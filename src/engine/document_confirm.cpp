@@ -4,6 +4,7 @@
 #include "engine/engine_context.h"
 #include "engine/step_statement.h"
 #include "platform/db/db_error.h"
+#include "engine/posting_lock.h"
 #include "platform/db/transaction_retry.h"
 #include "platform/db/datasets/record_set.h"
 
@@ -115,6 +116,7 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
   return retryOnConflict(conn, [&]() -> ConfirmResult {
     conn.beginTrans();
     try {
+      holdPostingLock(conn);
       const HeaderState now = readHeader(conn, form, doccode);
       if (!now.matches(form, ct)) {
         conn.rollbackTrans();

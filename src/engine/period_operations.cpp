@@ -2,6 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "engine/periods.h"
+#include "engine/posting_lock.h"
 #include "engine/sql_quote.h"
 #include "engine/work_progress.h"
 #include "platform/db/connection.h"
@@ -25,6 +26,7 @@ PeriodOutcome inTransaction(Connection& cn, Work work) {
     cn.beginTrans();
     PeriodOutcome outcome = PeriodOutcome::Refused;
     try {
+      holdPostingLock(cn);
       outcome = work();
     } catch (...) {
       cn.rollbackTrans();

@@ -78,11 +78,11 @@ TEST_F(ConfirmCommandTest, TwoProcessesConfirmingOneDocumentPostItOnce) {
 }
 
 TEST_F(ConfirmCommandTest, AProcessKilledDuringAConfirmationLeavesAllOrNothing) {
-  QUORIN_NOT_YET_ON_SERVER("the fixture's recursive row generator mixes integer and real types");
-  // A slow step over many lines, so the kill lands while the steps run.
+  // A slow step over many lines, so the kill lands while the steps run. (The counter starts as
+  // a real: the legacy "+" of a column of unknown type is a real on the server.)
   db.conn().execute(QStringLiteral(
       "insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) values ('IN', 4, 'vline', "
-      "'update bal set stock=stock+0 where matcode=''&matcode&'' and (with recursive c(x) as (select 1 union all "
+      "'update bal set stock=stock+0 where matcode=''&matcode&'' and (with recursive c(x) as (select 1.0 union all "
       "select x+1 from c where x<3000) select count(*) from c) > 0')"));
   QList<QPair<QString, double>> lines;
   for (int i = 0; i < 400; ++i) lines.append({QStringLiteral("M1"), 1});

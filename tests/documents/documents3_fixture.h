@@ -72,7 +72,7 @@ create table fee_h (doccode varchar(20) primary key, formid int default 0, docda
                     deptcode varchar(10), amount real, memo text, docstatus int, entername varchar(20),
                     enterdate datetime, modifyname varchar(20), modifydate datetime, postname varchar(20),
                     postdate datetime);
-create table log_fee_h (formid int, formname varchar(40), doccode varchar(20), docdate datetime,
+create table log_fee_h (logid integer primary key autoincrement, formid int, formname varchar(40), doccode varchar(20), docdate datetime,
                         docstatus int, usercode varchar(20), username varchar(20), event varchar(10),
                         eventtime datetime);
 create table fsub (deptcode varchar(10) primary key, balance real not null default 0);

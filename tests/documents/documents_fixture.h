@@ -34,7 +34,7 @@ create table doc_h (rowid varchar(20), doccode varchar(20) primary key, formid i
                     postname varchar(20), postdate datetime, ct int not null default 0);
 create table doc_d (rowid varchar(20) primary key, doccode varchar(20), docitem int,
                     matcode varchar(20), matname varchar(40), digit real, price real, total real);
-create table log_doc_h (formid int, formname varchar(40), doccode varchar(20), docdate datetime,
+create table log_doc_h (logid integer primary key autoincrement, formid int, formname varchar(40), doccode varchar(20), docdate datetime,
                         docstatus int, usercode varchar(20), username varchar(20), event varchar(10),
                         eventtime datetime);
 create table bal (periodid varchar(10), stcode varchar(10), matcode varchar(20), stock real not null default 0,

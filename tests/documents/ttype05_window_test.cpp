@@ -9,7 +9,6 @@ namespace {
 using Kind = RecordingUserPort::Kind;
 
 TEST_F(DocumentWindowTest, NewSaveSaveAgainConfirm) {
-  QUORIN_NOT_YET_ON_SERVER("the window reads the implicit rowid the server has not");
   Ttype05* w = openDocument(501);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 新单"));
@@ -42,7 +41,7 @@ TEST_F(DocumentWindowTest, NewSaveSaveAgainConfirm) {
   EXPECT_EQ(rows(QStringLiteral("select matcode, stock from bal order by matcode")),
             (QStringList{QStringLiteral("M1|3"), QStringLiteral("M2|4")}));
   EXPECT_EQ(rows(QStringLiteral("select count(*) from posted")), QStringList{QStringLiteral("2")});
-  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h order by rowid")),
+  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h order by logid")),
             (QStringList{QStringLiteral("创建"), QStringLiteral("修改"), QStringLiteral("修改"), QStringLiteral("确认")}));
   EXPECT_EQ(rows(QStringLiteral("select docstatus, ct, postname from doc_h")), QStringList{QStringLiteral("100|5|张三")});
   EXPECT_EQ(w->statusLable->text(), QStringLiteral("已确认"));

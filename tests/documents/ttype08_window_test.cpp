@@ -61,8 +61,9 @@ TEST_F(ThreeLevelTest, SubLineGridFollowsTheCurrentLine) {
   EXPECT_EQ(w->dbg2->rowCount(), 2);
   click(w, w->BT_save);
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
-  EXPECT_EQ(rows(QStringLiteral("select rowid, group_concat(printf('%g', qty)) from (select * from po_s order by qty) group by rowid order by rowid")),
-            (QStringList{QStringLiteral("PO1-L1|1,2"), QStringLiteral("PO1-L2|2,5")}));
+  EXPECT_EQ(rows(QStringLiteral("select rowid, printf('%g', qty) from po_s order by rowid, qty")),
+            (QStringList{QStringLiteral("PO1-L1|1"), QStringLiteral("PO1-L1|2"), QStringLiteral("PO1-L2|2"),
+                         QStringLiteral("PO1-L2|5")}));
   EXPECT_EQ(rows(QStringLiteral("select qty from po_l order by docitem")), (QStringList{QStringLiteral("3"), QStringLiteral("7")}));
 }
 

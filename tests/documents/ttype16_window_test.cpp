@@ -10,7 +10,6 @@ namespace quorin::test {
 namespace {
 
 TEST_F(ThreeLevelTest, HeaderOnlyDocumentSavesAndConfirmsAfterAWarning) {
-  QUORIN_NOT_YET_ON_SERVER("the after-save procedure uses typeof(), which the server lacks");
   Ttype16* w = openFee();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("1601_费用单 新单"));
@@ -25,8 +24,12 @@ TEST_F(ThreeLevelTest, HeaderOnlyDocumentSavesAndConfirmsAfterAWarning) {
             QStringList{QStringLiteral("FY00000001|1601|F2403|D1|12000|0|张三|2024-03-05")});
   EXPECT_EQ(rows(QStringLiteral("select event, eventtime from log_fee_h")), QStringList{QStringLiteral("创建|2024-03-05 10:20:30")});
   // char, decimal, datetime, varchar and a type the program does not know (passed as text).
-  EXPECT_EQ(rows(QStringLiteral("select doccode, amount, typeof(amount), docdate, memo, tag from fee_after")),
-            QStringList{QStringLiteral("FY00000001|12000|integer|2024-03-05|x'); delete from fsub; --|加急")});
+  EXPECT_EQ(rows(QStringLiteral("select doccode, amount, docdate, memo, tag from fee_after")),
+            QStringList{QStringLiteral("FY00000001|12000|2024-03-05|x'); delete from fsub; --|加急")});
+  // The embedded file keeps the type a value was written with: the amount went in as a number.
+  // (On the server the untyped column is text and decides the stored type itself.)
+  if (!onServer())
+    EXPECT_EQ(rows(QStringLiteral("select typeof(amount) from fee_after")), QStringList{QStringLiteral("integer")});
   EXPECT_EQ(w->Label2->text(), QStringLiteral("制单: 张三 2024-03-05"));
 
   QStringList shown;
@@ -45,7 +48,7 @@ TEST_F(ThreeLevelTest, HeaderOnlyDocumentSavesAndConfirmsAfterAWarning) {
   EXPECT_EQ(rows(QStringLiteral("select balance from fsub")), QStringList{QStringLiteral("12000")});
   EXPECT_EQ(rows(QStringLiteral("select docstatus, postname, postdate from fee_h")),
             QStringList{QStringLiteral("100|张三|2024-03-05")});
-  EXPECT_EQ(rows(QStringLiteral("select event from log_fee_h order by rowid")),
+  EXPECT_EQ(rows(QStringLiteral("select event from log_fee_h order by logid")),
             (QStringList{QStringLiteral("创建"), QStringLiteral("修改"), QStringLiteral("确认")}));
   EXPECT_EQ(w->statusText(), QStringLiteral("已确认"));
   for (QAction* hidden : {w->BT_postdata, w->BT_save, w->BT_deldoc, w->BT_cancel}) EXPECT_FALSE(hidden->isVisible());

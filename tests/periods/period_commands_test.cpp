@@ -16,7 +16,6 @@ QStringList workTables(TempDatabase& db) {
 }
 
 TEST(PeriodCommand, OpensEndsAndReportsRefusals) {
-  QUORIN_NOT_YET_ON_SERVER("the command reads the implicit rowid the server has not");
   PeriodsDb f;
   const QString file = f.db.path();
   ToolRun open = runTool({"period", file, "open", "2026-04", "--user", "王五"});
@@ -31,26 +30,32 @@ TEST(PeriodCommand, OpensEndsAndReportsRefusals) {
   EXPECT_EQ(reopen.exitCode, 1);
   EXPECT_EQ(reopen.err.trimmed(), QStringLiteral("该期间不处于未未启用状态！"));
   EXPECT_EQ(runTool({"period", file, "close", "2026-03"}).exitCode, 2);
-  EXPECT_EQ(f.db.rows(QStringLiteral("select username, doctype, periodid from log_gperiod order by rowid")),
+  // The log has no order of its own (its times may tie): the two events by kind.
+  EXPECT_EQ(f.db.rows(QStringLiteral("select username, doctype, periodid from log_gperiod order by doctype")),
             (QStringList{"王五|打开|2026-04", "quorin-tool|结账|2026-03"}));
 }
 
 TEST(FunctionCommand, PrintsTheResultLikeSqlAndDropsItsTables) {
-  QUORIN_NOT_YET_ON_SERVER("result column names come back in lower case");
   PeriodsDb f;
   ToolRun r = runTool({"function", f.db.path(), "8010", "begindate=2026-03-11", "enddate=2026-03-31", "stcode=S1"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_EQ(r.out,
-            QStringLiteral("stcode\tmatcode\tuom\tcv1\tcv2\tcv3\tcv4\tcv5\tprestock\tindigit\toutdigit\tstock\n"
-                           "S1\tM1\t吨\t\t\t\t\t\t12\t3\t0\t15\n"
-                           "S1\tM1\t吨\tA\t\t\t\t\t2\t0\t0\t2\n"
-                           "S1\tM2\t根\t\t\t\t\t\t0\t0\t0\t0\n"));
+  // The server folds the names a statement leaves unquoted to lower case; the program finds
+  // fields by name without regard to case, so only the printed heading may differ. The rows
+  // come in the work table's order, which the server does not keep: compared as a set.
+  QStringList out8010 = r.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(out8010.isEmpty());
+  EXPECT_EQ(out8010.takeFirst().toLower(),
+            QStringLiteral("stcode\tmatcode\tuom\tcv1\tcv2\tcv3\tcv4\tcv5\tprestock\tindigit\toutdigit\tstock"));
+  out8010.sort();
+  EXPECT_EQ(out8010, (QStringList{QStringLiteral("S1\tM1\t吨\t\t\t\t\t\t12\t3\t0\t15"),
+                                  QStringLiteral("S1\tM1\t吨\tA\t\t\t\t\t2\t0\t0\t2"),
+                                  QStringLiteral("S1\tM2\t根\t\t\t\t\t\t0\t0\t0\t0")}));
   ToolRun lines = runTool({"function", f.db.path(), "8009", "begindate=2026-03-01", "enddate=2026-03-31",
                            "matgroup=G12"});
   ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
   const QStringList out = lines.out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(out.size(), 2);
-  EXPECT_TRUE(out[0].startsWith(QStringLiteral("DocCode\tFormID\tDocType\t")));
+  EXPECT_TRUE(out[0].startsWith(QStringLiteral("DocCode\tFormID\tDocType\t"), Qt::CaseInsensitive));
   EXPECT_TRUE(out[1].startsWith(QStringLiteral("CK1\t2003\t")));
   EXPECT_EQ(workTables(f.db), QStringList{});
 

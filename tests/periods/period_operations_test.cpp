@@ -106,7 +106,6 @@ TEST(PeriodOperations, OpeningAPeriodOpensItAndLogsTheUser) {
 }
 
 TEST(PeriodEnd, AFailingStatementRollsEverythingBack) {
-  QUORIN_NOT_YET_ON_SERVER("the injected failing trigger is written in the embedded database's syntax");
   PeriodsDb f;
   // The ledger's carry-forward fails after the stock has already been carried.
   f.db.conn().executeScript(QStringLiteral(

@@ -2,10 +2,10 @@
 // stock balances of a range, with their filters, and what they leave in the database.
 #include "engine/stock_functions.h"
 #include "periods/periods_fixture.h"
+#include "platform/db/datasets/record_set.h"
 #include "platform/db/db_error.h"
 #include "support/test_backend.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace quorin::test {
@@ -72,14 +72,16 @@ TEST(F8009, FiltersAndQueryConditions) {
 }
 
 TEST(F8010, RangeFromThePeriodsFirstDayOpensWithThePreviousClosingStock) {
-  QUORIN_NOT_YET_ON_SERVER("the test reads columns through pragma_table_info");
   PeriodsDb f;
   const QString t = F8010(f.ctx, params({{"begindate", "2026-03-01"}, {"enddate", "2026-03-31"}}));
   // S2/M2 did not move: closing = opening. S2/M1 moved without a March balance row.
   EXPECT_EQ(balances(f.db, t), (QStringList{"S1|M1||吨|10|8|3|15", "S1|M1|A|吨|0|2|0|2", "S1|M2||根|5|0|5|0",
                                             "S2|M1||吨|0|1|0|1", "S2|M2||根|6|0|0|6", "S2|M3||袋|0|4|0|4"}));
-  EXPECT_EQ(f.db.rows(QStringLiteral("select * from pragma_table_info('") + t + QStringLiteral("')"))
-                .replaceInStrings(QRegularExpression(QStringLiteral("^\\d+\\|([^|]+)\\|.*$")), QStringLiteral("\\1")),
+  RecordSet result;
+  f.db.conn().openInto(QStringLiteral("select * from ") + t + QStringLiteral(" where 1=0"), {}, result);
+  QStringList columns;
+  for (int i = 0; i < result.fieldCount(); ++i) columns << result.fieldDef(i).name;
+  EXPECT_EQ(columns,
             (QStringList{"stcode", "matcode", "uom", "cv1", "cv2", "cv3", "cv4", "cv5", "prestock", "indigit",
                          "outdigit", "stock"}));
   // Only the result table is left.

@@ -93,7 +93,6 @@ void userSession(const QString& uri, int user, const QString& report) {
 class ConcurrentUsersTest : public DocumentTest {};
 
 TEST_F(ConcurrentUsersTest, EightProcessesEnterAndConfirmDocumentsAtOnce) {
-  QUORIN_NOT_YET_ON_SERVER("under load some sessions still end in \"deadlock detected\" after the retries");
   // Eight saved documents every user will try to confirm.
   for (int s = 1; s <= kUsers; ++s) {
     const QString code = QStringLiteral("SH%1").arg(s);

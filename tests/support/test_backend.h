@@ -35,10 +35,3 @@ inline QString testServerUri() {
     if (::quorin::test::onServer()) GTEST_SKIP() << "embedded only: " reason; \
   } while (0)
 
-
-// Marks a test the server run does not pass yet, with what stops it: reported as skipped on the
-// server with that reason (the embedded run proves it as before) until the server side is done.
-#define QUORIN_NOT_YET_ON_SERVER(reason)                                             \
-  do {                                                                               \
-    if (::quorin::test::onServer()) GTEST_SKIP() << "not yet on the server: " reason; \
-  } while (0)

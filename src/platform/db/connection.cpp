@@ -120,6 +120,14 @@ void Connection::rollbackTrans() {
   }
 }
 
+void Connection::holdLockUntilCommit(const QString& lockName) {
+  if (txDepth_ == 0) throw DbError(QStringLiteral("没有打开的事务"));
+  if (!isServer()) return;
+  Statement st(live().prepare("select pg_advisory_xact_lock(hashtext(?))"));
+  st.bindText(1, lockName);
+  while (st.step()) {}
+}
+
 bool Connection::inTransaction() const { return backend_ && backend_->inTransaction(); }
 
 // Scripts are written in the embedded database's style (schema.sql, the demo, fixtures): the

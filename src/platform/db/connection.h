@@ -58,6 +58,12 @@ class Connection {
   // when the outermost transaction commits; never when the level it was asked in rolls back.
   // Lets in-memory copies forget their written changes only when the database keeps them.
   void whenCommitted(std::function<void()> work);
+  // Waits for the named lock and holds it until the outermost transaction ends. Work that
+  // writes shared rows in no fixed order (posting to balances) takes it first, so on the
+  // server such transactions queue one behind the other instead of deadlocking and failing
+  // on each other's inserts. On the file every write transaction already queues for the
+  // file's write lock, so there it costs nothing. DbError outside a transaction.
+  void holdLockUntilCommit(const QString& lockName);
 
   // Runs a statement that returns no rows; returns the rows it changed.
   int execute(const QString& legacySql, const Params& params = {});

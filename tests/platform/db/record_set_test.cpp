@@ -29,7 +29,6 @@ QStringList column(RecordSet& rs, const QString& field) {
 }  // namespace
 
 TEST(RecordSet, ReadsRowsFieldsAndTypes) {
-  QUORIN_NOT_YET_ON_SERVER("declared text sizes read as 0 (citext has no length)");
   test::TempDatabase db(kFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat order by rowid");

@@ -50,7 +50,17 @@ TEST(PostgresText, LegacyFormsBecomeServerText) {
       // dates, names, hints, TOP
       {"select * from t with (nolock) where d >= #2009-1-5#", "select * from t where d >= '2009-01-05'"},
       {"select top 3 [Doc Code], [MatCode] from [Imat Doc] order by [MatCode]",
-       "select \"doc code\", \"matcode\" from \"imat doc\" order by \"matcode\" LIMIT 3"},
+       "select \"doc code\", \"matcode\" from \"imat doc\" order by \"matcode\" NULLS FIRST LIMIT 3"},
+      // NULLs sort first in an ascending order and last in a descending one, as on the
+      // embedded database, wherever a statement orders (not in group by, not twice)
+      {"select a, b from t order by a desc, b, c nulls last",
+       "select a, b from t order by a desc NULLS LAST, b NULLS FIRST, c nulls last"},
+      {"select x from (select a as x from t order by a asc limit 5) order by 1 union select b from u",
+       "select x from (select a as x from t order by a asc NULLS FIRST limit 5) AS _dt1 order by 1 NULLS FIRST union "
+       "select b from u"},
+      {"select a, count(*) from t group by a order by count(*) desc",
+       "select a, count(*) AS \"count(*)\" from t group by a order by count(*) desc NULLS LAST"},
+      {"create index ix_t on t (a, b desc)", "create index ix_t on t (a NULLS FIRST, b desc NULLS LAST)"},
       {"select * from t (nolock) where a==1", "select * from t where a=1"},
       // functions: iif, both isnull, the clock, text functions giving citext
       {"select iif(qty>5, 'big', 'small') as k from t", "select CASE WHEN qty>5 THEN 'big' ELSE 'small' END as k from t"},
@@ -181,8 +191,10 @@ INSERT OR IGNORE INTO bal (code) VALUES ('a');
       << s[1];
   EXPECT_EQ(s[2], "CREATE OR REPLACE TRIGGER \"bal_null_defaults\" BEFORE INSERT OR UPDATE ON \"bal\" FOR EACH ROW "
                   "EXECUTE FUNCTION \"bal_null_defaults\"()");
-  EXPECT_EQ(s[3], "CREATE OR REPLACE VIEW vbal AS SELECT code, qty FROM bal");
-  EXPECT_TRUE(contains(s, "UPDATE bal SET qty = NEW.qty WHERE code = OLD.code;")) << s[4];
+  // citext has no size: the declared type stays the column's comment, where readers find it.
+  EXPECT_EQ(s[3], "COMMENT ON COLUMN \"bal\".\"code\" IS 'varchar(20)'");
+  EXPECT_EQ(s[4], "CREATE OR REPLACE VIEW vbal AS SELECT code, qty FROM bal");
+  EXPECT_TRUE(contains(s, "UPDATE bal SET qty = NEW.qty WHERE code = OLD.code;")) << s[5];
   EXPECT_TRUE(contains(s, "CREATE OR REPLACE TRIGGER \"vbal_update\" INSTEAD OF UPDATE ON \"vbal\" FOR EACH ROW"));
   EXPECT_EQ(s.back(), "INSERT INTO bal(code) VALUES ('a') ON CONFLICT DO NOTHING");
   // SQLite takes the statements as written.

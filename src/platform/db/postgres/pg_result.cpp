@@ -96,6 +96,17 @@ FieldDef pgFieldDef(const PGresult* res, int i) {
   return f;
 }
 
+namespace {
+// The size of a declared text type such as "varchar(20)"; 0 for anything else.
+int declaredTextSize(const QString& declType) {
+  const qsizetype open = declType.indexOf(u'(');
+  if (open <= 0 || !declType.endsWith(u')')) return 0;
+  bool ok = false;
+  const int size = declType.mid(open + 1, declType.size() - open - 2).toInt(&ok);
+  return ok && size > 0 ? size : 0;
+}
+}  // namespace
+
 void pgResolveOrigins(PgSession& s, const PGresult* res, std::vector<FieldDef>& fields) {
   std::set<Oid> unknown;
   for (int i = 0; i < int(fields.size()); ++i) {
@@ -113,7 +124,8 @@ void pgResolveOrigins(PgSession& s, const PGresult* res, std::vector<FieldDef>& 
     const char* values[1] = {list.c_str()};
     PgResult names(PQexecParams(s.conn,
                                 "select a.attrelid, a.attnum, c.relname, a.attname, "
-                                "format_type(a.atttypid, a.atttypmod) from pg_attribute a "
+                                "format_type(a.atttypid, a.atttypmod), col_description(a.attrelid, a.attnum) "
+                                "from pg_attribute a "
                                 "join pg_class c on c.oid = a.attrelid "
                                 "where a.attrelid = any($1::oid[]) and a.attnum > 0 and not a.attisdropped",
                                 1, nullptr, values, nullptr, nullptr, 0));
@@ -121,9 +133,12 @@ void pgResolveOrigins(PgSession& s, const PGresult* res, std::vector<FieldDef>& 
     for (int r = 0, n = PQntuples(names.r); r < n; ++r) {
       const Oid table = Oid(std::strtoul(PQgetvalue(names.r, r, 0), nullptr, 10));
       const int col = std::atoi(PQgetvalue(names.r, r, 1));
+      QString declType = QString::fromUtf8(PQgetvalue(names.r, r, 4));
+      // A citext column keeps the text type it was declared with as its comment.
+      const QString comment = QString::fromUtf8(PQgetvalue(names.r, r, 5));
+      if (declType == QLatin1String("citext") && declaredTextSize(comment) > 0) declType = comment;
       s.origins[{table, col}] = {QString::fromUtf8(PQgetvalue(names.r, r, 2)),
-                                 QString::fromUtf8(PQgetvalue(names.r, r, 3)),
-                                 QString::fromUtf8(PQgetvalue(names.r, r, 4))};
+                                 QString::fromUtf8(PQgetvalue(names.r, r, 3)), declType};
     }
   }
   for (int i = 0; i < int(fields.size()); ++i) {
@@ -139,6 +154,7 @@ void pgResolveOrigins(PgSession& s, const PGresult* res, std::vector<FieldDef>& 
                                          FieldType::DateTime)
       f.type = FieldType::DateTime;
     if (!it->second.declType.isEmpty()) f.declType = it->second.declType;
+    if (f.type == FieldType::Text && f.size == 0) f.size = declaredTextSize(f.declType);
   }
 }
 

@@ -134,6 +134,16 @@ const Node* createTableColumns(const Nodes& root) {
   return i < root.size() && root[i].kind == Node::Group ? &root[i] : nullptr;
 }
 
+// create [unique] index … on name (columns …): the group of indexed columns.
+const Node* createIndexColumns(const Nodes& root) {
+  size_t i = 1;
+  if (i < root.size() && root[i].isWord("unique")) ++i;
+  if (i >= root.size() || !root[i].isWord("index")) return nullptr;
+  for (++i; i < root.size() && !root[i].isWord("on"); ++i) {}
+  for (++i; i < root.size() && root[i].kind == Node::Leaf; ++i) {}  // the (possibly qualified) name
+  return i < root.size() && root[i].kind == Node::Group ? &root[i] : nullptr;
+}
+
 // alter table name add [column] definition: where the definition starts.
 const Node* alterTableAddColumn(const Nodes& root) {
   if (root.size() < 4 || !root[1].isWord("table")) return nullptr;
@@ -156,15 +166,30 @@ std::string postgresName(const Token& t) {
   return quoteName(lowerName(t.kind == TokenKind::Name ? t.text : std::string(t.raw)));
 }
 
-// PostgreSQL: the trigger giving the columns declared NOT NULL ON CONFLICT REPLACE their
-// default where a NULL is written, as SQLite does.
-void nullDefaultTrigger(const Nodes& root, const Writer& writer, std::vector<std::string>& after) {
+// The name token of the table a create table or alter table … add column makes or changes.
+const Token* definedTableName(const Nodes& root) {
+  if (root[0].isWord("alter")) {
+    size_t i = 2;
+    if (i + 1 < root.size() && root[i].isWord("if") && root[i + 1].isWord("exists")) i += 2;
+    const Token* name = nullptr;
+    for (; i < root.size() && root[i].kind == Node::Leaf && !root[i].isWord("add"); ++i)
+      if (isNamePart(*root[i].tok)) name = root[i].tok;
+    return name;
+  }
   const Node* columns = createTableColumns(root);
   const Token* name = nullptr;
   for (const Node* n = root.data(); n < columns; ++n)
     if (n->kind == Node::Leaf && isNamePart(*n->tok) && !n->isWord("create") && !n->isWord("table") &&
         !n->isWord("temp") && !n->isWord("temporary") && !n->isWord("if") && !n->isWord("not") && !n->isWord("exists"))
       name = n->tok;
+  return name;
+}
+
+// PostgreSQL: the trigger giving the columns declared NOT NULL ON CONFLICT REPLACE their
+// default where a NULL is written, as SQLite does.
+void nullDefaultTrigger(const Nodes& root, const Writer& writer, std::vector<std::string>& after) {
+  const Token* name = definedTableName(root);
+  if (!name) return;
   const std::string table = postgresName(*name);
   std::string plainTable = lowerName(name->kind == TokenKind::Name ? name->text : std::string(name->raw));
   const std::string function = quoteName(plainTable + "_null_defaults");
@@ -175,6 +200,15 @@ void nullDefaultTrigger(const Nodes& root, const Writer& writer, std::vector<std
                   body + "RETURN NEW; END $body$");
   after.push_back("CREATE OR REPLACE TRIGGER " + function + " BEFORE INSERT OR UPDATE ON " + table +
                   " FOR EACH ROW EXECUTE FUNCTION " + function + "()");
+}
+
+// PostgreSQL: text columns are citext, which has no size; the declared type ("varchar(20)")
+// stays the column's comment, where readers of a result look for it.
+void declaredTextComments(const Nodes& root, const Writer& writer, std::vector<std::string>& after) {
+  const Token* name = definedTableName(root);
+  if (!name) return;
+  for (const auto& [column, declared] : writer.declaredTexts())
+    after.push_back("COMMENT ON COLUMN " + postgresName(*name) + "." + column + " IS '" + declared + "'");
 }
 
 // create [temp] trigger …
@@ -204,6 +238,31 @@ std::string triggerStatement(const Token* begin, const Token* end, const Procedu
   std::string text = writer.write(rangeOf(tree));
   if (tree[0].isWord("select")) text = "PERFORM " + text.substr(6);
   return text + ";";
+}
+
+// drop trigger [if exists] name
+bool isDropTrigger(const std::vector<Token>& tokens) {
+  return tokens.size() >= 3 && tokens[0].is("drop") && tokens[1].is("trigger");
+}
+
+// PostgreSQL: a trigger belongs to its table there, and SQLite's DROP TRIGGER does not name
+// the table: a block finds it, then drops the trigger and the function translateTriggerPostgres
+// made for it.
+TranslatedStatement translateDropTriggerPostgres(const std::vector<Token>& tokens) {
+  size_t i = 2;
+  const bool ifExists = i + 1 < tokens.size() && tokens[i].is("if") && tokens[i + 1].is("exists");
+  if (ifExists) i += 2;
+  if (i >= tokens.size() || !isNamePart(tokens[i])) throw DbError(QStringLiteral("触发器缺少名字"));
+  const std::string plain = lowerName(tokens[i].kind == TokenKind::Name ? tokens[i].text : std::string(tokens[i].raw));
+  std::string literal;  // the name as a text literal inside the block
+  for (char c : plain) literal += c == '\'' ? std::string("''") : std::string(1, c);
+  TranslatedStatement out;
+  out.sql = "DO $drop$ DECLARE t regclass; BEGIN SELECT tgrelid::regclass INTO t FROM pg_trigger WHERE tgname = '" +
+            literal + "' AND NOT tgisinternal LIMIT 1; IF t IS NULL THEN " +
+            (ifExists ? std::string("RETURN;") : "RAISE EXCEPTION 'no such trigger: %', '" + literal + "';") +
+            " END IF; EXECUTE format('DROP TRIGGER %I ON %s', '" + literal +
+            "', t); EXECUTE format('DROP FUNCTION IF EXISTS %I()', '" + literal + "_fn'); END $drop$";
+  return out;
 }
 
 // PostgreSQL: a SQLite trigger (its statements between BEGIN and END) becomes a PL/pgSQL
@@ -270,6 +329,7 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
                                  SqlSource source) {
   const std::vector<Token> tokens = tokenizeSql(legacy);
   if (dialect == SqlDialect::PostgreSQL && isCreateTrigger(tokens)) return translateTriggerPostgres(tokens, procedures);
+  if (dialect == SqlDialect::PostgreSQL && isDropTrigger(tokens)) return translateDropTriggerPostgres(tokens);
   const size_t length = statementLength(tokens);
   TranslatedStatement out;
   if (length == 0) return out;
@@ -283,6 +343,8 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
   } else if (root[0].isWord("create") && createTableColumns(root)) {
     writer.setCreating(true);  // a column may be called "now"
     writer.markColumnDefinitions(createTableColumns(root));
+  } else if (root[0].isWord("create") && createIndexColumns(root)) {
+    writer.markIndexColumns(createIndexColumns(root));
   } else if (root[0].isWord("alter") && alterTableAddColumn(root)) {
     writer.setCreating(true);
     writer.markColumnDefinitions(alterTableAddColumn(root));
@@ -290,6 +352,7 @@ TranslatedStatement translateSql(std::string_view legacy, const ProcedureLookup*
   out.sql = writer.write(rangeOf(root));
   out.paramNames = writer.paramNames();
   if (!writer.nullDefaults().empty()) nullDefaultTrigger(root, writer, out.after);
+  if (!writer.declaredTexts().empty()) declaredTextComments(root, writer, out.after);
   if (out.kind == TranslatedStatement::Kind::SelectInto && dialect == SqlDialect::PostgreSQL) {
     const std::vector<Token> name = tokenizeSql(out.target);
     std::string target;

@@ -177,6 +177,17 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
   bool assignTarget = false;    // the next name is the column assigned there
   from.inFrom = from.atSource = startsAtSource;
   std::string limit;  // from SELECT TOP n, written after the level's last clause
+  // PostgreSQL sorts NULLs after every value in an ascending order; SQLite and the legacy
+  // engines sort them first. Each ordering term without its own NULLS gets the legacy place.
+  struct OrderTerms {
+    bool active = false, descending = false, ownNulls = false;
+  } order;
+  order.active = nextLevelOrders_;
+  nextLevelOrders_ = false;
+  auto endOrderTerm = [&] {
+    if (order.active && !order.ownNulls) chain.boundary(order.descending ? "NULLS LAST" : "NULLS FIRST", true);
+    order.descending = order.ownNulls = false;
+  };
   for (const Node* n = r.begin; n < r.end;) {
     const bool space = n->spaceBefore();
     const Node* next = n + 1 < r.end ? n + 1 : nullptr;
@@ -203,6 +214,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         ++n;
         continue;
       }
+      if (n == indexColumns_ && postgres()) nextLevelOrders_ = true;
       const bool subquery =
           !n->kids.empty() && (n->kids[0].isWord("select") || (postgres() && n->kids[0].isWord("values")));
       bool numeric = false;
@@ -269,6 +281,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
         else if (s == "||" || s == "." || s == "->" || s == "->>")
           chain.tight(s, space, Tight::Other);
         else {
+          if (s == ",") endOrderTerm();
           chain.boundary(s, space);
           if (s == "," && from.inFrom) from.atSource = true;
           if (s == "," && upsertSet) assignTarget = true;
@@ -282,6 +295,26 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
     }
 
     if (t.kind == TokenKind::Word) {
+      if (postgres()) {
+        if (t.is("order") && next && next->isWord("by")) {
+          endOrderTerm();
+          chain.boundary(t.raw, space);
+          chain.boundary(next->tok->raw, next->spaceBefore());
+          from = FromState();
+          order = OrderTerms{true, false, false};
+          n += 2;
+          continue;
+        }
+        if (order.active) {
+          if (t.is("desc") || t.is("asc")) order.descending = t.is("desc");
+          if (t.is("nulls")) order.ownNulls = true;
+          if (t.is("limit") || t.is("offset") || t.is("union") || t.is("except") || t.is("intersect") ||
+              t.is("for")) {
+            endOrderTerm();
+            order.active = false;
+          }
+        }
+      }
       if (t.is("with") && next && isHintGroup(*next)) {
         n += 2;
         continue;
@@ -420,6 +453,7 @@ bool Writer::writeLevel(NodeRange r, std::string& out, bool startsAtSource) {
     }
     chain.value(text, space, numeric);
   }
+  endOrderTerm();
   chain.finish();
   if (!limit.empty()) out += " LIMIT " + limit;
   out += tail;
@@ -450,7 +484,7 @@ std::string Writer::writeNameOrCall(const Node*& n, const Node* end, const FromS
     }
   }
 
-  if (p >= end || p->kind != Node::Group || p == columnDefs_) {
+  if (p >= end || p->kind != Node::Group || p == columnDefs_ || p == indexColumns_) {
     n = p;
     return name;
   }

@@ -27,11 +27,16 @@ class Writer {
   // column definition starting at this node, get text columns COLLATE NOCASE.
   void markColumnDefinitions(const Node* n) { columnDefs_ = n; }
   void setCreating(bool creating) { creating_ = creating; }
+  // In create index statements: the group of indexed columns, ordered as ORDER BY orders.
+  void markIndexColumns(const Node* n) { indexColumns_ = n; }
 
   bool postgres() const { return dialect_ == SqlDialect::PostgreSQL; }
   // PostgreSQL: the columns declared NOT NULL ON CONFLICT REPLACE with their defaults (a NULL
   // written there becomes the default), found while writing a create table.
   const std::vector<std::pair<std::string, std::string>>& nullDefaults() const { return nullDefaults_; }
+  // PostgreSQL: the text columns of a create/alter table with the declared type they lose to
+  // citext ("varchar(20)"), so readers can still learn the declared size.
+  const std::vector<std::pair<std::string, std::string>>& declaredTexts() const { return declaredTexts_; }
   // PostgreSQL, inside a table-valued function's body: "@name" reads this text instead.
   void setBodyParams(std::map<std::string, std::string> params) { bodyParams_ = std::move(params); }
   // PostgreSQL: the parameter names of $1, $2, … written so far.
@@ -74,11 +79,14 @@ class Writer {
   SqlDialect dialect_ = SqlDialect::SQLite;
   SqlSource source_ = SqlSource::Legacy;
   std::vector<std::pair<std::string, std::string>> nullDefaults_;
+  std::vector<std::pair<std::string, std::string>> declaredTexts_;
   std::map<std::string, std::string> bodyParams_;  // lower-case "@name" -> text
   std::vector<std::string> paramNames_;
   std::vector<std::string>* sharedParams_ = nullptr;
   std::map<std::string, std::string> paramTypes_;  // lower-case "@name" -> server type
   const Node* columnDefs_ = nullptr;
+  const Node* indexColumns_ = nullptr;
+  bool nextLevelOrders_ = false;  // the level writeLevel writes next is a list of ordering terms
   bool creating_ = false;
   int aliases_ = 0;
 };

@@ -247,11 +247,16 @@ std::string Writer::writeColumnDefinitionPostgres(NodeRange r) {
   if (n < r.end && n->kind == Node::Leaf && n->tok->kind == TokenKind::Word) {
     type = postgresType(n->tok->raw);
     if (!type.empty()) {
+      const std::string typeWord = lower(n->tok->raw);
       const bool isDouble = n->isWord("double");
       ++n;
       if (isDouble && n < r.end && n->isWord("precision")) ++n;
       if (n < r.end && n->isWord("varying")) ++n;
-      if (n < r.end && n->kind == Node::Group) ++n;  // sizes: citext and double take none
+      if (n < r.end && n->kind == Node::Group) {  // sizes: citext and double take none
+        if (type == "citext" && n->kids.size() == 1 && n->kids[0].isKind(TokenKind::Number))
+          declaredTexts_.emplace_back(column, typeWord + "(" + std::string(n->kids[0].tok->raw) + ")");
+        ++n;
+      }
     }
   }
   if (type.empty()) type = "citext";  // SQLite takes a column without a type
