@@ -111,6 +111,7 @@ class Ttype05 : public TemplateFrame {
   void HDpop(const QString& fieldid);
   void HDKeyDown(const QString& fieldid);
   void copyDetailSum(const QString& fieldid);
+  void openLines();  // the lines of doccode into client_dttable, in docitem order
   void tellList();
   qint64 loadedCt() const;
   template <typename Work>

@@ -33,17 +33,19 @@ void Ttype05::loadDocument(const QString& code) {
     doccode = QStringLiteral("新单");
     client_hdtable->append();  // client_hdtableAfterInsert
   }
-  if (!form.dttable.isEmpty()) {
-    client_dttable->close();
-    client_dttable->setSql(QStringLiteral("select * from ") + form.dttable + QStringLiteral(" where doccode=") +
-                           sqlText(doccode));
-    client_dttable->open();
-    client_dttable->setIndexFieldNames(client_dttable->fieldIndex(QStringLiteral("docitem")) >= 0
-                                           ? QStringLiteral("docitem") : QString());
-  }
+  if (!form.dttable.isEmpty()) openLines();
   setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode);
   loaded = wasLoaded;
   if (loaded) client_hdtableAfterScroll();
+}
+
+void Ttype05::openLines() {
+  client_dttable->close();
+  client_dttable->setSql(QStringLiteral("select * from ") + form.dttable + QStringLiteral(" where doccode=") +
+                         sqlText(doccode));
+  client_dttable->open();
+  client_dttable->setIndexFieldNames(client_dttable->fieldIndex(QStringLiteral("docitem")) >= 0
+                                         ? QStringLiteral("docitem") : QString());
 }
 
 void Ttype05::client_hdtableAfterScroll() {
@@ -84,17 +86,34 @@ void Ttype05::client_dttableAfterInsert() {
 
 void Ttype05::BT_adddocClick() {
   if (client_hdtable->isEditing()) client_hdtable->cancel();
-  // The typed lines stay in the grid, as the new document's first lines.
+  if (client_dttable->isEditing()) client_dttable->post();
   loaded = false;
   doccode = QStringLiteral("新单");
   client_hdtable->cancelUpdates();
   client_hdtable->append();
-  loaded = true;
-  for (client_dttable->first(); !client_dttable->eof(); client_dttable->next()) {
-    client_dttable->edit();
-    client_dttable->fieldByName(QStringLiteral("doccode")).setValue(doccode);
-    client_dttable->post();
+  // The lines in the grid stay, as the new document's first lines: copies, rows of their own
+  // (new rowids, inserted on save), so the document they came from keeps its lines.
+  if (!form.dttable.isEmpty()) {
+    std::vector<std::vector<QVariant>> lines;
+    for (client_dttable->first(); !client_dttable->eof(); client_dttable->next()) {
+      std::vector<QVariant> line;
+      for (int c = 0; c < client_dttable->fieldCount(); ++c) line.push_back(client_dttable->field(c).value());
+      lines.push_back(std::move(line));
+    }
+    openLines();
+    const int rowidCol = client_dttable->fieldIndex(QStringLiteral("rowid"));
+    const int codeCol = client_dttable->fieldIndex(QStringLiteral("doccode"));
+    for (const std::vector<QVariant>& line : lines) {
+      client_dttable->append();  // client_dttableAfterInsert: a new rowid, the new code
+      for (int c = 0; c < int(line.size()); ++c)
+        if (c != rowidCol && c != codeCol) client_dttable->field(c).setValue(line[size_t(c)]);
+      client_dttable->post();
+    }
+    if (!client_dttable->isEmpty()) client_dttable->first();
   }
+  loaded = true;
+  // The kept lines' sums belong in the new header as they did in the old one.
+  for (const QString& field : detailSumFields) copyDetailSum(field);
   setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode);
   showdocstatus();
   showStatusLine();

@@ -165,5 +165,29 @@ TEST_F(DocumentWindowTest, DeletingASavedDocumentRemovesHeaderAndLinesOnly) {
   EXPECT_EQ(w->doccode, QStringLiteral("新单"));
 }
 
+// 新单 keeps the lines in the grid as the new document's first lines; saving it must not take
+// them away from the document they were copied from, confirmed or not.
+TEST_F(DocumentWindowTest, ANewDocumentCopiesTheLinesItKeeps) {
+  addDocument(QStringLiteral("IN7"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"),
+              {{QStringLiteral("M1"), 2}, {QStringLiteral("M2"), 3}});
+  db.conn().execute(QStringLiteral("update doc_h set docstatus=100 where doccode='IN7'"));
+  Ttype05* w = openDocument(501, QStringLiteral("IN7"));
+  ASSERT_NE(w, nullptr);
+  click(w, w->BT_adddoc);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 新单"));
+  EXPECT_TRUE(w->editable);
+  EXPECT_EQ(w->client_dttable->recordCount(), 2);
+  EXPECT_EQ(w->client_hdtable->fieldByName(QStringLiteral("sumdigit")).asString(), QStringLiteral("5"));
+  typeHeader(w, "stcode", QStringLiteral("S2"));
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows(QStringLiteral("select doccode, stcode, sumdigit, docstatus from doc_h order by doccode")),
+            (QStringList{QStringLiteral("IN00000001|S2|5|0"), QStringLiteral("IN7|S1||100")}));
+  EXPECT_EQ(rows(QStringLiteral("select doccode, docitem, matcode, digit from doc_d order by doccode, docitem")),
+            (QStringList{QStringLiteral("IN00000001|1|M1|2"), QStringLiteral("IN00000001|2|M2|3"),
+                         QStringLiteral("IN7|1|M1|2"), QStringLiteral("IN7|2|M2|3")}));
+  EXPECT_EQ(rows(QStringLiteral("select count(distinct rowid) from doc_d")), QStringList{QStringLiteral("4")});
+}
+
 }  // namespace
 }  // namespace quorin::test
