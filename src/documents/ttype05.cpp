@@ -25,7 +25,7 @@
 namespace quorin {
 
 Ttype05::Ttype05(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+    : DocumentFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype05"));
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);
@@ -43,17 +43,12 @@ Ttype05::~Ttype05() = default;
 
 void Ttype05::buildControls() {
   BT_find->setText(QStringLiteral("清单"));
-  auto addAction = [this](const QString& caption, const char* name) {
-    QAction* a = ToolBar1->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  BT_adddoc = addAction(QStringLiteral("新单"), "BT_adddoc");
-  BT_postdata = addAction(QStringLiteral("确认"), "BT_postdata");
-  BT_deldoc = addAction(QStringLiteral("删单"), "BT_deldoc");
-  bt_PREDOC = addAction(QStringLiteral("向前"), "bt_PREDOC");
+  BT_adddoc = addToolAction(QStringLiteral("新单"), "BT_adddoc");
+  BT_postdata = addToolAction(QStringLiteral("确认"), "BT_postdata");
+  BT_deldoc = addToolAction(QStringLiteral("删单"), "BT_deldoc");
+  bt_PREDOC = addToolAction(QStringLiteral("向前"), "bt_PREDOC");
   bt_PREDOC->setToolTip(QStringLiteral("上一张"));
-  bt_NEXTDOC = addAction(QStringLiteral("向后"), "bt_NEXTDOC");
+  bt_NEXTDOC = addToolAction(QStringLiteral("向后"), "bt_NEXTDOC");
   bt_NEXTDOC->setToolTip(QStringLiteral("下一张"));
   BT_return->setVisible(false);
   connect(BT_adddoc, &QAction::triggered, this, [this] { guarded([&] { BT_adddocClick(); }); });
@@ -62,18 +57,7 @@ void Ttype05::buildControls() {
   connect(bt_PREDOC, &QAction::triggered, this, [this] { guarded([&] { bt_PREDOCClick(); }); });
   connect(bt_NEXTDOC, &QAction::triggered, this, [this] { guarded([&] { bt_NEXTDOCClick(); }); });
 
-  auto* statusRow = new QWidget(body());
-  auto* statusLayout = new QHBoxLayout(statusRow);
-  statusLayout->setContentsMargins(6, 0, 6, 0);
-  statusLable = new QLabel(statusRow);
-  statusLable->setObjectName(QStringLiteral("statusLable"));
-  statusLable->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  Label2 = new QLabel(statusRow);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  statusLayout->addWidget(statusLable);
-  statusLayout->addStretch(1);
-  statusLayout->addWidget(Label2);
-  bodyLayout->addWidget(statusRow);
+  addStatusRow();
 
   Panel3 = new HeaderPanel(HeaderMode::FourColumns, body());
   Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -209,8 +193,6 @@ void Ttype05::watchFieldChanges() {
   hasDocitem_ = client_dttable->fieldIndex(QStringLiteral("docitem")) >= 0;
 }
 
-QString Ttype05::statusText() const { return statusLable->text(); }
-
 void Ttype05::applyGridOperations(bool entry) {
   if (!entry) {
     dbg1->setAllowedOperations(GridOperations());
@@ -237,24 +219,6 @@ void Ttype05::showdocstatus() {
   BT_deldoc->setVisible(entry && buttons().editable);
   dshd->setAutoEdit(editable);
   applyGridOperations(editable);
-}
-
-void Ttype05::showStatusLine() {
-  if (client_hdtable->isEmpty()) {
-    Label2->clear();
-    return;
-  }
-  QString text;
-  auto dateOf = [this](const char* name) {
-    Field f = client_hdtable->findField(QLatin1String(name));
-    return f ? f.asString().left(10) : QString();
-  };
-  Field enter = client_hdtable->findField(QStringLiteral("entername"));
-  if (enter && !enter.asString().isEmpty()) text = QStringLiteral("制单: ") + enter.asString() + u' ' + dateOf("enterdate");
-  Field post = client_hdtable->findField(QStringLiteral("postname"));
-  if (post && !post.asString().isEmpty())
-    text += QStringLiteral("  单据确认: ") + post.asString() + u' ' + dateOf("postdate");
-  Label2->setText(text);
 }
 
 void Ttype05::dtTableAfterScroll() {

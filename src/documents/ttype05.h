@@ -10,29 +10,21 @@
 // The window lives in three files: ttype05.cpp (building: Init, the controls, the status
 // display), ttype05_data.cpp (loading, new document, save, confirm, delete, stepping,
 // refresh) and ttype05_events.cpp (field changes, formulas and sums, keys, look-ups, links).
-#include "documents/doc_list_link.h"
-#include "engine/document_form.h"
-#include "engine/user_port.h"
-#include "platform/db/db_error.h"
+#include "documents/document_frame.h"
 #include "templates/common/free_text_dialog.h"
-#include "templates/common/template_frame.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 class QKeyEvent;
-class QLabel;
 
 namespace quorin {
 
 class ClientDataset;
 class DataGrid;
-class DataSource;
-class HeaderPanel;
 class Query;
 
-class Ttype05 : public TemplateFrame {
+class Ttype05 : public DocumentFrame {
   Q_OBJECT
  public:
   explicit Ttype05(const FrameServices& services, QWidget* parent = nullptr);
@@ -42,29 +34,17 @@ class Ttype05 : public TemplateFrame {
   void Init();
 
   // ----- members -----
-  QString doccode;            // the document shown; "新单" for a new one
-  QPointer<QObject> doclist;  // the list that opened the window, while it is open
-  DocumentForm form;
   QStringList detailSumFields;   // _sysmasterdetail.DetailSumFields split at ";"
   QStringList masterSumFields;   // _sysmasterdetail.MasterSumFields, position by position
   bool formatapplied = false;
 
   // ----- data -----
-  Query* data_gfield;
   Query* data_check;          // the active posting checks (_sysdata_range_check)
   Query* data_sumtable;       // the form's _sysmasterdetail row
-  ClientDataset* client_hdtable;
   ClientDataset* client_dttable;
-  DataSource* dshd;
 
   // ----- controls -----
-  HeaderPanel* Panel3;
   DataGrid* dbg1;
-  QLabel* statusLable;
-  QLabel* Label2;             // 制单 / 单据确认 line
-  QAction* BT_adddoc;         // 新单
-  QAction* BT_postdata;       // 确认
-  QAction* BT_deldoc;         // 删单
   QAction* bt_PREDOC;         // 向前
   QAction* bt_NEXTDOC;        // 向后
 
@@ -93,18 +73,12 @@ class Ttype05 : public TemplateFrame {
   void client_HDChange(const QString& fieldid);
   void client_DTChange(const QString& fieldid);
 
-  // The status of the shown document as the label shows it ("未确认" ...).
-  QString statusText() const;
-  // A document list open for this window, or null.
-  DocListLink* listLink() const;
-
  private:
   void buildControls();
   void buildColumns();
   void watchFieldChanges();
   void loadDocument(const QString& code);
   void showdocstatus();
-  void showStatusLine();
   void applyGridOperations(bool entry);
   void lookUp(const QString& fieldid, int level, bool fromButton);
   bool dbg1KeyDown(QKeyEvent* event);
@@ -112,16 +86,6 @@ class Ttype05 : public TemplateFrame {
   void HDKeyDown(const QString& fieldid);
   void copyDetailSum(const QString& fieldid);
   void openLines();  // the lines of doccode into client_dttable, in docitem order
-  void tellList();
-  qint64 loadedCt() const;
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QSet<QString> hdCalc_;   // lower-case header fields with calcuField 1
   QSet<QString> dtCalc_;   // lower-case detail fields with calcuField 1 or a detail sum

@@ -15,12 +15,6 @@
 
 namespace quorin {
 
-qint64 Ttype05::loadedCt() const {
-  return client_hdtable->isEmpty() ? 0 : client_hdtable->fieldByName(QStringLiteral("ct")).asInteger();
-}
-
-DocListLink* Ttype05::listLink() const { return doclist ? dynamic_cast<DocListLink*>(doclist.data()) : nullptr; }
-
 void Ttype05::loadDocument(const QString& code) {
   const bool wasLoaded = loaded;
   loaded = false;
@@ -34,7 +28,7 @@ void Ttype05::loadDocument(const QString& code) {
     client_hdtable->append();  // client_hdtableAfterInsert
   }
   if (!form.dttable.isEmpty()) openLines();
-  setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode);
+  setCaption();
   loaded = wasLoaded;
   if (loaded) client_hdtableAfterScroll();
 }
@@ -114,13 +108,9 @@ void Ttype05::BT_adddocClick() {
   loaded = true;
   // The kept lines' sums belong in the new header as they did in the old one.
   for (const QString& field : detailSumFields) copyDetailSum(field);
-  setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode);
+  setCaption();
   showdocstatus();
   showStatusLine();
-}
-
-void Ttype05::tellList() {
-  if (DocListLink* list = listLink()) list->documentChanged(doccode);
 }
 
 void Ttype05::BT_saveClick() {
@@ -128,7 +118,7 @@ void Ttype05::BT_saveClick() {
   if (!saveDocument(engine(), form, *client_hdtable, form.dttable.isEmpty() ? nullptr : client_dttable, *data_gfield))
     return;
   doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
-  setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode);
+  setCaption();
   showdocstatus();
   showStatusLine();
   tellList();
@@ -146,7 +136,7 @@ void Ttype05::BT_postdataClick() {
     loadDocument(doccode);
     tellList();
   } else {
-    setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode);
+    setCaption();
     showdocstatus();
     showStatusLine();
   }
@@ -191,11 +181,7 @@ void Ttype05::BT_cancelClick() {
 }
 
 void Ttype05::BT_findClick() {
-  if (DocListLink* list = listLink()) {
-    list->bringToFront();
-    return;
-  }
-  if (FormOpener* opener = engine().formOpener()) opener->openForm(formid, 9, FormRequest{});
+  showList(9);
 }
 
 void Ttype05::bt_PREDOCClick() {

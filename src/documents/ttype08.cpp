@@ -35,7 +35,7 @@ QString fieldQuery(int formid) {
 }  // namespace
 
 Ttype08::Ttype08(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+    : DocumentFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype08"));
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);
@@ -55,16 +55,11 @@ Ttype08::~Ttype08() = default;
 
 void Ttype08::buildControls() {
   BT_find->setText(QStringLiteral("清单"));
-  auto addAction = [this](const QString& caption, const char* name) {
-    QAction* a = ToolBar1->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  BT_adddoc = addAction(QStringLiteral("新单"), "BT_adddoc");
-  BT_postdata = addAction(QStringLiteral("确认"), "BT_postdata");
-  BT_deldoc = addAction(QStringLiteral("删单"), "BT_deldoc");
-  bt_PREDOC = addAction(QStringLiteral("向前"), "bt_PREDOC");
-  bt_NEXTDOC = addAction(QStringLiteral("向后"), "bt_NEXTDOC");
+  BT_adddoc = addToolAction(QStringLiteral("新单"), "BT_adddoc");
+  BT_postdata = addToolAction(QStringLiteral("确认"), "BT_postdata");
+  BT_deldoc = addToolAction(QStringLiteral("删单"), "BT_deldoc");
+  bt_PREDOC = addToolAction(QStringLiteral("向前"), "bt_PREDOC");
+  bt_NEXTDOC = addToolAction(QStringLiteral("向后"), "bt_NEXTDOC");
   BT_return->setVisible(false);
   connect(BT_adddoc, &QAction::triggered, this, [this] { guarded([&] { BT_adddocClick(); }); });
   connect(BT_postdata, &QAction::triggered, this, [this] { guarded([&] { BT_postdataClick(); }); });
@@ -72,18 +67,7 @@ void Ttype08::buildControls() {
   connect(bt_PREDOC, &QAction::triggered, this, [this] { guarded([&] { bt_PREDOCClick(); }); });
   connect(bt_NEXTDOC, &QAction::triggered, this, [this] { guarded([&] { bt_NEXTDOCClick(); }); });
 
-  auto* statusRow = new QWidget(body());
-  auto* statusLayout = new QHBoxLayout(statusRow);
-  statusLayout->setContentsMargins(6, 0, 6, 0);
-  statusLable = new QLabel(statusRow);
-  statusLable->setObjectName(QStringLiteral("statusLable"));
-  statusLable->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  Label2 = new QLabel(statusRow);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  statusLayout->addWidget(statusLable);
-  statusLayout->addStretch(1);
-  statusLayout->addWidget(Label2);
-  bodyLayout->addWidget(statusRow);
+  addStatusRow();
 
   Panel3 = new HeaderPanel(HeaderMode::FourColumns, body());
   Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -230,8 +214,6 @@ void Ttype08::watchFieldChanges() {
   for (const QString& f : subDetailSumFields) subCalc_.insert(f.toLower());
 }
 
-QString Ttype08::statusText() const { return statusLable->text(); }
-
 void Ttype08::applyGridOperations(bool entry) {
   const GridOperations ops = entry ? gridOperationsFor(BT_ADD->isVisible(), BT_Del->isVisible(), BT_save->isVisible(), editable)
                                    : GridOperations();
@@ -256,24 +238,6 @@ void Ttype08::showdocstatus() {
   BT_deldoc->setVisible(entry && buttons().editable);
   dshd->setAutoEdit(editable);
   applyGridOperations(editable);
-}
-
-void Ttype08::showStatusLine() {
-  if (client_hdtable->isEmpty()) {
-    Label2->clear();
-    return;
-  }
-  QString text;
-  auto dateOf = [this](const char* name) {
-    Field f = client_hdtable->findField(QLatin1String(name));
-    return f ? f.asString().left(10) : QString();
-  };
-  Field enter = client_hdtable->findField(QStringLiteral("entername"));
-  if (enter && !enter.asString().isEmpty()) text = QStringLiteral("制单: ") + enter.asString() + u' ' + dateOf("enterdate");
-  Field post = client_hdtable->findField(QStringLiteral("postname"));
-  if (post && !post.asString().isEmpty())
-    text += QStringLiteral("  单据确认: ") + post.asString() + u' ' + dateOf("postdate");
-  Label2->setText(text);
 }
 
 void Ttype08::FormClose() {

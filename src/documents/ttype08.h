@@ -11,29 +11,21 @@
 // The window lives in three files: ttype08.cpp (building: Init, the controls, the status
 // display), ttype08_data.cpp (loading, new rows, save, confirm, delete, stepping) and
 // ttype08_events.cpp (field changes, sums, keys, look-ups, links).
-#include "documents/doc_list_link.h"
-#include "engine/document_form.h"
-#include "engine/user_port.h"
-#include "platform/db/db_error.h"
+#include "documents/document_frame.h"
 #include "templates/common/free_text_dialog.h"
-#include "templates/common/template_frame.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
 class QKeyEvent;
-class QLabel;
 
 namespace quorin {
 
 class ClientDataset;
 class DataGrid;
-class DataSource;
-class HeaderPanel;
 class Query;
 
-class Ttype08 : public TemplateFrame {
+class Ttype08 : public DocumentFrame {
   Q_OBJECT
  public:
   explicit Ttype08(const FrameServices& services, QWidget* parent = nullptr);
@@ -42,30 +34,18 @@ class Ttype08 : public TemplateFrame {
   void Init();
 
   // ----- members -----
-  QString doccode;            // "新单" for a new document
-  QPointer<QObject> doclist;
-  DocumentForm form;
   QStringList detailSumFields, masterSumFields;        // line sums into the header
   QStringList subDetailSumFields, subMasterSumFields;  // sub-line sums into the line
 
   // ----- data -----
-  Query* data_gfield;
   Query* data_detailgfield;   // the detail form's field rows: the sub-line columns
   Query* data_sumtable;
-  ClientDataset* client_hdtable;
   ClientDataset* client_dttable;
   ClientDataset* client_detailtable;  // every sub-line of the document, filtered to the line
-  DataSource* dshd;
 
   // ----- controls -----
-  HeaderPanel* Panel3;
   DataGrid* dbg1;
   DataGrid* dbg2;
-  QLabel* statusLable;
-  QLabel* Label2;
-  QAction* BT_adddoc;
-  QAction* BT_postdata;
-  QAction* BT_deldoc;
   QAction* bt_PREDOC;
   QAction* bt_NEXTDOC;
 
@@ -95,8 +75,6 @@ class Ttype08 : public TemplateFrame {
   void client_DTChange(const QString& fieldid);
   void client_detailChange(const QString& fieldid);
 
-  QString statusText() const;
-  DocListLink* listLink() const;
   // 1 when the lines grid had the keyboard last, 2 the sub-lines grid, 0 neither.
   int activeGrid() const { return activeGrid_; }
 
@@ -107,7 +85,6 @@ class Ttype08 : public TemplateFrame {
   void loadDocument(const QString& code);
   void followLine();
   void showdocstatus();
-  void showStatusLine();
   void applyGridOperations(bool entry);
   void lookUp(const QString& fieldid, int level, bool fromButton);
   bool gridKeyDown(QKeyEvent* event, int level);
@@ -116,17 +93,6 @@ class Ttype08 : public TemplateFrame {
   void copyDetailSum(const QString& fieldid);
   void copySubDetailSum(const QString& fieldid);
   void deleteCurrentLine();
-  void tellList();
-  void setCaption();
-  qint64 loadedCt() const;
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QSet<QString> hdCalc_, dtCalc_, subCalc_;  // lower-case field names that start formulas or sums
   FreeTextDialogs freeText_;

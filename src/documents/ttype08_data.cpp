@@ -18,16 +18,6 @@
 
 namespace quorin {
 
-qint64 Ttype08::loadedCt() const {
-  if (client_hdtable->isEmpty()) return 0;
-  const Field ct = client_hdtable->findField(QStringLiteral("ct"));
-  return ct ? ct.asInteger() : 0;
-}
-
-DocListLink* Ttype08::listLink() const { return doclist ? dynamic_cast<DocListLink*>(doclist.data()) : nullptr; }
-
-void Ttype08::setCaption() { setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode); }
-
 void Ttype08::loadDocument(const QString& code) {
   const bool wasLoaded = loaded;
   loaded = false;
@@ -138,10 +128,6 @@ void Ttype08::BT_adddocClick() {
   showStatusLine();
 }
 
-void Ttype08::tellList() {
-  if (DocListLink* list = listLink()) list->documentChanged(doccode);
-}
-
 void Ttype08::BT_saveClick() {
   Panel3->completeTyping();
   dbg1->commitEdit();
@@ -237,11 +223,7 @@ void Ttype08::BT_cancelClick() {
 }
 
 void Ttype08::BT_findClick() {
-  if (DocListLink* list = listLink()) {
-    list->bringToFront();
-    return;
-  }
-  if (FormOpener* opener = engine().formOpener()) opener->openForm(formid, 15, FormRequest{});
+  showList(15);
 }
 
 void Ttype08::bt_PREDOCClick() {

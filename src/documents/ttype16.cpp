@@ -26,7 +26,7 @@
 namespace quorin {
 
 Ttype16::Ttype16(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+    : DocumentFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype16"));
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);
@@ -40,14 +40,9 @@ Ttype16::~Ttype16() = default;
 
 void Ttype16::buildControls() {
   BT_find->setText(QStringLiteral("清单"));
-  auto addAction = [this](const QString& caption, const char* name) {
-    QAction* a = ToolBar1->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  BT_postdata = addAction(QStringLiteral("确认"), "BT_postdata");
-  BT_adddoc = addAction(QStringLiteral("新单"), "BT_adddoc");
-  BT_deldoc = addAction(QStringLiteral("删单"), "BT_deldoc");
+  BT_postdata = addToolAction(QStringLiteral("确认"), "BT_postdata");
+  BT_adddoc = addToolAction(QStringLiteral("新单"), "BT_adddoc");
+  BT_deldoc = addToolAction(QStringLiteral("删单"), "BT_deldoc");
   BT_return->setVisible(false);
   BT_ADD->setVisible(false);
   BT_Del->setVisible(false);
@@ -70,18 +65,7 @@ void Ttype16::buildControls() {
   };
 
   bodyLayout->addStretch(1);  // the status line stays at the bottom
-  auto* statusRow = new QWidget(body());
-  auto* statusLayout = new QHBoxLayout(statusRow);
-  statusLayout->setContentsMargins(6, 0, 6, 0);
-  statusLable = new QLabel(statusRow);
-  statusLable->setObjectName(QStringLiteral("statusLable"));
-  statusLable->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  Label2 = new QLabel(statusRow);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  statusLayout->addWidget(statusLable);
-  statusLayout->addStretch(1);
-  statusLayout->addWidget(Label2);
-  bodyLayout->addWidget(statusRow);
+  addStatusRow();
 
   connect(client_hdtable, &RecordSet::afterInsert, this, [this] { guarded([&] { client_hdtableAfterInsert(); }); });
 }
@@ -137,12 +121,6 @@ void Ttype16::Init() {
   loaded = true;
   finishInit();
 }
-
-QString Ttype16::statusText() const { return statusLable->text(); }
-
-DocListLink* Ttype16::listLink() const { return doclist ? dynamic_cast<DocListLink*>(doclist.data()) : nullptr; }
-
-void Ttype16::setCaption() { setWindowTitle(QString::number(formid) + u'_' + form.formname + u' ' + doccode); }
 
 void Ttype16::loadDocument(const QString& code) {
   const bool wasLoaded = loaded;
@@ -202,22 +180,6 @@ void Ttype16::showdocstatus() {
   dshd->setAutoEdit(editable);
 }
 
-void Ttype16::showStatusLine() {
-  if (client_hdtable->isEmpty()) {
-    Label2->clear();
-    return;
-  }
-  QString text;
-  auto value = [this](const char* name) {
-    Field f = client_hdtable->findField(QLatin1String(name));
-    return f ? f.asString() : QString();
-  };
-  if (!value("entername").isEmpty()) text = QStringLiteral("制单: ") + value("entername") + u' ' + value("enterdate").left(10);
-  if (!value("postname").isEmpty())
-    text += QStringLiteral("  单据确认: ") + value("postname") + u' ' + value("postdate").left(10);
-  Label2->setText(text);
-}
-
 void Ttype16::lookUp(const QString& fieldid, bool fromButton) {
   if (fieldid.isEmpty()) return;
   CallerDatasets caller;
@@ -231,10 +193,6 @@ void Ttype16::lookUp(const QString& fieldid, bool fromButton) {
     loaded = was;
   }
   ButtonClick(engine(), caller, formid, fieldid, *data_gfield, editable, fromButton, nullptr, &freeText_);
-}
-
-void Ttype16::tellList() {
-  if (DocListLink* list = listLink()) list->documentChanged(doccode);
 }
 
 void Ttype16::BT_adddocClick() {
@@ -295,11 +253,7 @@ void Ttype16::BT_cancelClick() {
 }
 
 void Ttype16::BT_findClick() {
-  if (DocListLink* list = listLink()) {
-    list->bringToFront();
-    return;
-  }
-  if (FormOpener* opener = engine().formOpener()) opener->openForm(formid, 17, FormRequest{});
+  showList(17);
 }
 
 void Ttype16::refreshData() {
