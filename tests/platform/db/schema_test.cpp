@@ -133,6 +133,21 @@ class SchemaTest : public ::testing::Test {
     return rs.text(0, 0).toStdString();
   }
 
+  // The first row's columns as texts joined together, in the statement's order.
+  std::string joined(const std::string& sql) {
+    RecordSet rs;
+    try {
+      conn().openInto(QString::fromStdString(sql), {}, rs);
+    } catch (const DbError& e) {
+      ADD_FAILURE() << sql << ": " << e.text().toStdString();
+      return "<error>";
+    }
+    if (rs.isEmpty()) return "<no row>";
+    std::string out;
+    for (int c = 0; c < rs.fieldCount(); ++c) out += rs.text(0, c).toStdString();
+    return out;
+  }
+
   // Column name (lower case) -> the result reader's field definition, views included; empty
   // when there is no such table or view.
   std::map<std::string, ColumnInfo> columnsOf(const std::string& table) {
@@ -294,7 +309,7 @@ TEST_F(SchemaTest, QueryConditionColumnsKeepTheirTextSizes) {
 
 struct DefaultCase {
   const char* insert;
-  const char* read;
+  const char* read;  // its first row's columns, joined
   const char* expected;
 };
 
@@ -302,21 +317,21 @@ TEST_F(SchemaTest, FlagsLeftOutOfAConfigurationRowTakeUsableDefaults) {
   const DefaultCase cases[] = {
       // buttons shown, editable, no re-read after save
       {"insert into gform(formid, formname) values(1, 'f')",
-       "select showadd||showdel||showsave||showfind||queryform||refresh_aftersave from gform", "111100"},
+       "select showadd, showdel, showsave, showfind, queryform, refresh_aftersave from gform", "111100"},
       // a plain editable grid column, offered to the query chooser, not a header control
       {"insert into gfield(formid, fieldid) values(1, 'qty')",
-       "select headflag||readonly||keyinput||showongrid||sumfield||visible||StatisFlag||calcuField"
-       "||hidelabel||datalink||blcheckauth||ControlType||GridControlType||FTFormType from gfield",
+       "select headflag, readonly, keyinput, showongrid, sumfield, visible, StatisFlag, calcuField,"
+       " hidelabel, datalink, blcheckauth, ControlType, GridControlType, FTFormType from gfield",
        "00010010000110"},
       {"insert into _sysmenu(menuid, menuname) values('01', 'm')", "select actived from _sysmenu", "1"},
       {"insert into userformat(usercode, formid, formtype, formatname) values('u', 1, 1, 'a')",
        "select dcflag from userformat", "0"},
       {"insert into _sysfunclink(origformid, origformtype, sortid) values(1, 1, 1)",
-       "select linkmode||refresh_origform from _sysfunclink", "00"},
+       "select linkmode, refresh_origform from _sysfunclink", "00"},
       {"insert into _sysreport(formid, formtype, reportname) values(1, 1, 'r')",
        "select showonmenu from _sysreport", "1"},
       {"insert into _sysdata_range_check(formid) values(1)",
-       "select actived||stoped from _sysdata_range_check", "10"},
+       "select actived, stoped from _sysdata_range_check", "10"},
       {"insert into _sysdatefilter(formid) values(1)",
        "select begindate||','||enddate||','||showallnopost from _sysdatefilter", "-7,0,1"},
       {"insert into gdoctype(formid) values(1)", "select '['||codeflag||']'||curcode from gdoctype", "[]0"},
@@ -326,7 +341,7 @@ TEST_F(SchemaTest, FlagsLeftOutOfAConfigurationRowTakeUsableDefaults) {
   for (const DefaultCase& c : cases) {
     SCOPED_TRACE(c.insert);
     ASSERT_EQ(exec(c.insert), "");
-    EXPECT_EQ(scalar(c.read), c.expected);
+    EXPECT_EQ(joined(c.read), c.expected);
   }
 }
 
@@ -393,7 +408,7 @@ TEST_F(SchemaTest, LegacyComparisonsFindTheirRows) {
       {"select count(*) from _sysdict where dictid='UNIT'", "1"},
       {"select count(*) from _sysdata_range_check where actived=1 and formid='5'", "1"},
       {"select count(*) from _sysfunclink a where a.origformid='5' and origformtype=1", "1"},
-      {"select count(*) from _systransgroupdetail where transgroupcode= 12 order by sortid", "1"},
+      {"select count(*) from (select * from _systransgroupdetail where transgroupcode= 12 order by sortid) t", "1"},
       {"select count(*) from _sysStatisdetail where StatisID =3", "1"},
       {"select count(*) from gperiod where '2024-01-31' >= begindate and '2024-01-31' <= enddate "
        "and state='打开'", "1"},
@@ -500,7 +515,7 @@ TEST_F(SchemaTest, ProcedureBodiesUseOnlyTheirParametersAndProduceTheirOutputs) 
     std::set<std::string> declared, outputs;
     for (const ParamCase& p : kParams) {
       if (std::string(p.proc) != proc) continue;
-      declared.insert(lower(p.name));
+      declared.insert(lower(p.name + 1));
       if (std::string(p.mode) != "IN" && std::string(p.name) != "@RETURN_VALUE") outputs.insert(lower(p.name + 1));
     }
     // Prepared as the procedure runner prepares it for this database, without running it.
@@ -511,8 +526,9 @@ TEST_F(SchemaTest, ProcedureBodiesUseOnlyTheirParametersAndProduceTheirOutputs) 
     Statement st = conn().isServer() ? conn().prepareTranslated(translateProcedureStatement(
                                            statements[0], &conn().procedures(), *def, SqlDialect::PostgreSQL))
                                      : conn().prepareNative(statements[0]);
+    // Named as written with its prefix; the runner binds it by the name after the prefix.
     for (int i = 1; i <= st.parameterCount(); ++i)
-      EXPECT_TRUE(declared.count(lower(st.parameterName(i).toStdString()))) << st.parameterName(i).toStdString();
+      EXPECT_TRUE(declared.count(lower(st.parameterName(i).mid(1).toStdString()))) << st.parameterName(i).toStdString();
     std::set<std::string> columns;
     for (int c = 0; c < st.columnCount(); ++c) columns.insert(lower(st.columnName(c).toStdString()));
     for (const std::string& out : outputs) EXPECT_TRUE(columns.count(out)) << out;
