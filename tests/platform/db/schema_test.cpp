@@ -454,7 +454,9 @@ TEST_F(SchemaTest, SeedRowsAreThereOnceAndSurviveRunningTheScriptAgain) {
   ASSERT_EQ(exec("update _sysParameters set nodeid=nodeid+5 where nodename in ('rowid','GetXXXX')"
                  "; update _sysuser set psword='$argon2id$x' where usercode='admin'"),
             "");
-  ASSERT_EQ(exec(assetText(QStringLiteral("schema.sql")).toStdString()), "");
+  const QString script = assetText(QStringLiteral("schema.sql"));  // the script the program runs
+  ASSERT_TRUE(script.contains(QLatin1String("CREATE TABLE IF NOT EXISTS _sysParameters")));
+  ASSERT_EQ(exec(script.toStdString()), "");
   EXPECT_EQ(scalar("select count(*) from _sysinfo"), "1");
   EXPECT_EQ(scalar("select count(*) from _sysuser"), "1");
   EXPECT_EQ(scalar("select psword from _sysuser"), "$argon2id$x");
