@@ -25,7 +25,7 @@ FieldType fieldTypeFromDecl(std::string_view declType) {
   if (hasAny({"real", "floa", "doub", "money", "numeric", "decimal", "currency"})) return FieldType::Float;
   if (hasAny({"date", "time"})) return FieldType::DateTime;
   if (hasAny({"bit", "bool", "logical"})) return FieldType::Boolean;
-  if (hasAny({"blob", "image", "binary"})) return FieldType::Blob;
+  if (hasAny({"blob", "image", "binary", "bytea"})) return FieldType::Blob;
   if (hasAny({"char", "text", "clob", "memo"})) return FieldType::Text;
   return FieldType::Unknown;
 }

@@ -1,34 +1,32 @@
-// The system schema (db/schema.sql) loaded into a fresh in-memory database through the C API:
-// the tables and columns the program reads, the declared types it types fields by, defaults,
-// case-insensitive keys, the seed rows, and the two catalogue procedures run as the procedure
-// runner runs them (parameters bound by name, outputs read from the result columns).
+// The system schema (db/schema.sql) in a database of its own, on whichever database the run
+// proves (the embedded file or the server), read through the program's own connection: the
+// tables and columns the program reads, the types it reads them as, defaults, case-insensitive
+// keys, the seed rows, and the two catalogue procedures run by the procedure runner as the
+// program runs them (parameters bound by name, outputs read from the result columns).
+#include "platform/db/connection_backend.h"
+#include "platform/db/datasets/record_set.h"
+#include "platform/db/db_error.h"
+#include "platform/db/procedure_catalog.h"
+#include "platform/db/stored_procedure.h"
 #include "platform/db/value.h"
-
-#include "support/test_backend.h"
+#include "support/temp_database.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace quorin {
 namespace {
-
-std::string readSchema() {
-  std::ifstream in(QUORIN_SOURCE_DIR "/db/schema.sql", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -37,11 +35,13 @@ std::string lower(std::string s) {
 
 using Arg = std::variant<std::monostate, long long, std::string>;
 
-// The outcome of one statement: the first row's columns by lower-case name, or the error.
+// The outcome of one statement or procedure call: the first row's columns by lower-case name,
+// or the error (the database's text and, on the server, its SQLSTATE).
 struct Outcome {
   std::map<std::string, std::optional<std::string>> row;
   bool hasRow = false;
   std::string error;
+  std::string sqlState;
   bool ok() const { return error.empty(); }
   std::string text(const std::string& column) const {
     auto it = row.find(lower(column));
@@ -49,81 +49,117 @@ struct Outcome {
   }
 };
 
+// A column of a result as the program's result reader describes it.
+struct ColumnInfo {
+  FieldType type = FieldType::Unknown;
+  std::string declType;
+  int size = 0;
+};
+
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QUORIN_EMBEDDED_ONLY("reads the schema script through a sqlite3 handle of its own");
-    ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-    ASSERT_EQ(exec(readSchema()), "");
+    db_ = std::make_unique<test::TempDatabase>();
   }
-  void TearDown() override { sqlite3_close(db_); }
+  void TearDown() override { db_.reset(); }
 
-  // Runs a script; the error text, empty on success.
+  Connection& conn() { return db_->conn(); }
+
+  // Runs a script written in the embedded database's style (rewritten for the server); the
+  // error text, empty on success.
   std::string exec(const std::string& sql) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
-    std::string text = rc == SQLITE_OK ? "" : (err ? err : sqlite3_errmsg(db_));
-    sqlite3_free(err);
-    return text;
+    try {
+      conn().executeScript(QString::fromStdString(sql));
+      return "";
+    } catch (const DbError& e) {
+      return e.text().toStdString();
+    }
   }
 
-  // Runs one statement with "@name" parameters bound by name (ignoring case, missing ones
-  // NULL, as the procedure runner does) and steps it to the end.
-  Outcome run(const std::string& sql, const std::map<std::string, Arg>& args = {}) {
+  // The rows of a statement; the first row's columns go into the outcome.
+  Outcome run(const std::string& sql) {
     Outcome out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      out.error = sqlite3_errmsg(db_);
+    RecordSet rs;
+    try {
+      conn().openInto(QString::fromStdString(sql), {}, rs);
+    } catch (const DbError& e) {
+      out.error = e.text().toStdString();
+      out.sqlState = e.sqlState().toStdString();
       return out;
     }
-    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-      auto it = args.find(lower(sqlite3_bind_parameter_name(st, i)));
-      if (it == args.end() || std::holds_alternative<std::monostate>(it->second)) {
-        sqlite3_bind_null(st, i);
-      } else if (auto* n = std::get_if<long long>(&it->second)) {
-        sqlite3_bind_int64(st, i, *n);
-      } else {
-        const std::string& s = std::get<std::string>(it->second);
-        sqlite3_bind_text(st, i, s.c_str(), int(s.size()), SQLITE_TRANSIENT);
-      }
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (out.hasRow) continue;
-      out.hasRow = true;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        out.row[lower(sqlite3_column_name(st, c))] = v ? std::optional<std::string>(v) : std::nullopt;
-      }
-    }
-    if (rc != SQLITE_DONE) out.error = sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
+    take(rs, out);
     return out;
   }
 
-  std::string scalar(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db_);
-    std::string value = "<no row>";
-    if (st && sqlite3_step(st) == SQLITE_ROW) {
-      auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      value = v ? v : "<null>";
+  // Runs a catalogue procedure through the procedure runner, the way the program calls
+  // GetXXXX and sp_newdoccode: arguments by "@name" (missing ones NULL), all or nothing.
+  Outcome call(const std::string& proc, const std::map<std::string, Arg>& args = {}) {
+    Outcome out;
+    const ProcedureDef* def = conn().procedures().findProcedure(QString::fromStdString(proc));
+    if (!def) {
+      out.error = "no procedure " + proc;
+      return out;
     }
-    sqlite3_finalize(st);
-    return value;
+    QVariantMap values;
+    for (const auto& [name, arg] : args) {
+      QVariant v;
+      if (auto* n = std::get_if<long long>(&arg)) v = qint64(*n);
+      if (auto* s = std::get_if<std::string>(&arg)) v = QString::fromStdString(*s);
+      values.insert(QString::fromStdString(lower(name)), v);
+    }
+    RecordSet rs;
+    try {
+      runProcedure(conn(), *def, values, &rs);
+    } catch (const DbError& e) {
+      out.error = e.text().toStdString();
+      out.sqlState = e.sqlState().toStdString();
+      return out;
+    }
+    take(rs, out);
+    return out;
   }
 
-  // Column name (lower case) -> declared type, views included.
-  std::map<std::string, std::string> columnsOf(const std::string& table) {
-    std::map<std::string, std::string> cols;
-    sqlite3_stmt* st = nullptr;
-    std::string sql = "select name, type from pragma_table_info('" + table + "')";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-      auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      cols[lower(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))] = type ? type : "";
+  // The first column of the first row as text; "<no row>" or "<null>" when there is none.
+  std::string scalar(const std::string& sql) {
+    RecordSet rs;
+    try {
+      conn().openInto(QString::fromStdString(sql), {}, rs);
+    } catch (const DbError& e) {
+      ADD_FAILURE() << sql << ": " << e.text().toStdString();
+      return "<error>";
     }
-    sqlite3_finalize(st);
+    if (rs.isEmpty() || rs.fieldCount() == 0) return "<no row>";
+    if (rs.cell(0, 0).isNull()) return "<null>";
+    return rs.text(0, 0).toStdString();
+  }
+
+  // The first row's columns as texts joined together, in the statement's order.
+  std::string joined(const std::string& sql) {
+    RecordSet rs;
+    try {
+      conn().openInto(QString::fromStdString(sql), {}, rs);
+    } catch (const DbError& e) {
+      ADD_FAILURE() << sql << ": " << e.text().toStdString();
+      return "<error>";
+    }
+    if (rs.isEmpty()) return "<no row>";
+    std::string out;
+    for (int c = 0; c < rs.fieldCount(); ++c) out += rs.text(0, c).toStdString();
+    return out;
+  }
+
+  // Column name (lower case) -> the result reader's field definition, views included; empty
+  // when there is no such table or view.
+  std::map<std::string, ColumnInfo> columnsOf(const std::string& table) {
+    std::map<std::string, ColumnInfo> cols;
+    RecordSet rs;
+    try {
+      conn().openInto(QString::fromStdString("select * from " + table + " where 1=0"), {}, rs);
+    } catch (const DbError&) {
+      return cols;
+    }
+    for (const FieldDef& f : rs.fieldDefs())
+      cols[lower(f.name.toStdString())] = {f.type, f.declType.toStdString(), f.size};
     return cols;
   }
 
@@ -131,7 +167,29 @@ class SchemaTest : public ::testing::Test {
     return scalar("select body from _sysprocedure where procname='" + procname + "'");
   }
 
-  sqlite3* db_ = nullptr;
+  // A row refused for repeating a unique key: the file names the constraint kind in its text,
+  // the server gives the SQLSTATE of a unique violation.
+  bool refusedAsDuplicate(const std::string& sql) {
+    try {
+      conn().executeScript(QString::fromStdString(sql));
+      return false;
+    } catch (const DbError& e) {
+      if (conn().isServer()) return e.sqlState() == QLatin1String("23505");
+      return e.text().contains(QLatin1String("UNIQUE constraint failed"));
+    }
+  }
+
+ private:
+  static void take(RecordSet& rs, Outcome& out) {
+    if (rs.isEmpty()) return;
+    out.hasRow = true;
+    for (int c = 0; c < rs.fieldCount(); ++c) {
+      const std::string name = lower(rs.fieldDef(c).name.toStdString());
+      out.row[name] = rs.cell(0, c).isNull() ? std::nullopt : std::optional<std::string>(rs.text(0, c).toStdString());
+    }
+  }
+
+  std::unique_ptr<test::TempDatabase> db_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -225,8 +283,11 @@ TEST_F(SchemaTest, EveryTableHasTheColumnsTheProgramReadsUnderTheTypeItReadsThem
     for (const Col& c : tc.columns) {
       auto it = cols.find(lower(c.name));
       ASSERT_NE(it, cols.end()) << "missing column " << c.name;
-      EXPECT_EQ(fieldTypeName(fieldTypeFromDecl(it->second)), std::string(fieldTypeName(c.type)))
-          << c.name << " declared " << it->second;
+      // The field's type, and the type its declared type names to the rest of the program.
+      EXPECT_EQ(fieldTypeName(it->second.type), std::string(fieldTypeName(c.type)))
+          << c.name << " declared " << it->second.declType;
+      EXPECT_EQ(fieldTypeName(fieldTypeFromDecl(it->second.declType)), std::string(fieldTypeName(c.type)))
+          << c.name << " declared " << it->second.declType;
     }
   }
 }
@@ -234,11 +295,13 @@ TEST_F(SchemaTest, EveryTableHasTheColumnsTheProgramReadsUnderTheTypeItReadsThem
 // The sizes the query panel's working copy takes from the declared types.
 TEST_F(SchemaTest, QueryConditionColumnsKeepTheirTextSizes) {
   auto cols = columnsOf("_sysquerydetail");
-  const std::map<std::string, std::string> sizes = {
-      {"username", "varchar(20)"}, {"queryname", "varchar(20)"}, {"joinflag", "varchar(20)"},
-      {"fieldid", "varchar(40)"},  {"fieldname", "varchar(50)"}, {"conflag", "varchar(20)"},
-      {"fieldvalue", "varchar(50)"}, {"data_type", "varchar(20)"}};
-  for (const auto& [column, type] : sizes) EXPECT_EQ(lower(cols[column]), type) << column;
+  const std::map<std::string, int> sizes = {{"username", 20}, {"queryname", 20}, {"joinflag", 20},
+                                            {"fieldid", 40},  {"fieldname", 50}, {"conflag", 20},
+                                            {"fieldvalue", 50}, {"data_type", 20}};
+  for (const auto& [column, size] : sizes) {
+    EXPECT_EQ(cols[column].size, size) << column << " declared " << cols[column].declType;
+    EXPECT_EQ(lower(cols[column].declType), "varchar(" + std::to_string(size) + ")") << column;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,7 +309,7 @@ TEST_F(SchemaTest, QueryConditionColumnsKeepTheirTextSizes) {
 
 struct DefaultCase {
   const char* insert;
-  const char* read;
+  const char* read;  // its first row's columns, joined
   const char* expected;
 };
 
@@ -254,21 +317,21 @@ TEST_F(SchemaTest, FlagsLeftOutOfAConfigurationRowTakeUsableDefaults) {
   const DefaultCase cases[] = {
       // buttons shown, editable, no re-read after save
       {"insert into gform(formid, formname) values(1, 'f')",
-       "select showadd||showdel||showsave||showfind||queryform||refresh_aftersave from gform", "111100"},
+       "select showadd, showdel, showsave, showfind, queryform, refresh_aftersave from gform", "111100"},
       // a plain editable grid column, offered to the query chooser, not a header control
       {"insert into gfield(formid, fieldid) values(1, 'qty')",
-       "select headflag||readonly||keyinput||showongrid||sumfield||visible||StatisFlag||calcuField"
-       "||hidelabel||datalink||blcheckauth||ControlType||GridControlType||FTFormType from gfield",
+       "select headflag, readonly, keyinput, showongrid, sumfield, visible, StatisFlag, calcuField,"
+       " hidelabel, datalink, blcheckauth, ControlType, GridControlType, FTFormType from gfield",
        "00010010000110"},
       {"insert into _sysmenu(menuid, menuname) values('01', 'm')", "select actived from _sysmenu", "1"},
       {"insert into userformat(usercode, formid, formtype, formatname) values('u', 1, 1, 'a')",
        "select dcflag from userformat", "0"},
       {"insert into _sysfunclink(origformid, origformtype, sortid) values(1, 1, 1)",
-       "select linkmode||refresh_origform from _sysfunclink", "00"},
+       "select linkmode, refresh_origform from _sysfunclink", "00"},
       {"insert into _sysreport(formid, formtype, reportname) values(1, 1, 'r')",
        "select showonmenu from _sysreport", "1"},
       {"insert into _sysdata_range_check(formid) values(1)",
-       "select actived||stoped from _sysdata_range_check", "10"},
+       "select actived, stoped from _sysdata_range_check", "10"},
       {"insert into _sysdatefilter(formid) values(1)",
        "select begindate||','||enddate||','||showallnopost from _sysdatefilter", "-7,0,1"},
       {"insert into gdoctype(formid) values(1)", "select '['||codeflag||']'||curcode from gdoctype", "[]0"},
@@ -278,7 +341,7 @@ TEST_F(SchemaTest, FlagsLeftOutOfAConfigurationRowTakeUsableDefaults) {
   for (const DefaultCase& c : cases) {
     SCOPED_TRACE(c.insert);
     ASSERT_EQ(exec(c.insert), "");
-    EXPECT_EQ(scalar(c.read), c.expected);
+    EXPECT_EQ(joined(c.read), c.expected);
   }
 }
 
@@ -286,10 +349,11 @@ TEST_F(SchemaTest, LogTimesAreSetByTheDatabaseAsIsoText) {
   ASSERT_EQ(exec("insert into log_excelout(formid, event) values(1, '导出xls')"
                  "; insert into log_gperiod(username, doctype, periodid) values('u', '打开', '2024-01')"),
             "");
+  const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"));
   for (const char* table : {"log_excelout", "log_gperiod"}) {
-    std::string t = scalar(std::string("select eventtime from ") + table);
-    EXPECT_EQ(scalar("select '" + t + "' glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:*'"), "1")
-        << table << ": " << t;
+    // The stored text itself, not the date the reader makes of it.
+    std::string t = scalar(std::string("select cast(eventtime as varchar(40)) from ") + table);
+    EXPECT_TRUE(iso.match(QString::fromStdString(t)).hasMatch()) << table << ": " << t;
   }
 }
 
@@ -318,7 +382,7 @@ TEST_F(SchemaTest, KeysIgnoreLetterCase) {
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.second);
     ASSERT_EQ(exec(c.first), "");
-    EXPECT_NE(exec(c.second).find("UNIQUE constraint failed"), std::string::npos);
+    EXPECT_TRUE(refusedAsDuplicate(c.second));
   }
   // A field of the head table and one of the detail table may share a name.
   EXPECT_EQ(exec("insert into gfield(formid, fieldid, headflag) values(1, 'qty', 1)"), "");
@@ -344,7 +408,7 @@ TEST_F(SchemaTest, LegacyComparisonsFindTheirRows) {
       {"select count(*) from _sysdict where dictid='UNIT'", "1"},
       {"select count(*) from _sysdata_range_check where actived=1 and formid='5'", "1"},
       {"select count(*) from _sysfunclink a where a.origformid='5' and origformtype=1", "1"},
-      {"select count(*) from _systransgroupdetail where transgroupcode= 12 order by sortid", "1"},
+      {"select count(*) from (select * from _systransgroupdetail where transgroupcode= 12 order by sortid) t", "1"},
       {"select count(*) from _sysStatisdetail where StatisID =3", "1"},
       {"select count(*) from gperiod where '2024-01-31' >= begindate and '2024-01-31' <= enddate "
        "and state='打开'", "1"},
@@ -380,7 +444,7 @@ TEST_F(SchemaTest, SeedRowsAreThereOnceAndSurviveRunningTheScriptAgain) {
       {"select nodeid from _sysParameters where nodename='GetXXXX'", "0"},
       {"select count(*) from _sysuser where usercode='admin'", "1"},
       {"select username from _sysuser where usercode='admin'", "系统管理员"},
-      {"select psword = '' from _sysuser where usercode='admin'", "1"},  // the empty password
+      {"select count(*) from _sysuser where usercode='admin' and psword = ''", "1"},  // the empty password
       {"select count(*) from _sysprocedure", "2"},
       {"select count(*) from _sysprocparam", "6"},
   };
@@ -390,7 +454,9 @@ TEST_F(SchemaTest, SeedRowsAreThereOnceAndSurviveRunningTheScriptAgain) {
   ASSERT_EQ(exec("update _sysParameters set nodeid=nodeid+5 where nodename in ('rowid','GetXXXX')"
                  "; update _sysuser set psword='$argon2id$x' where usercode='admin'"),
             "");
-  ASSERT_EQ(exec(readSchema()), "");
+  const QString script = assetText(QStringLiteral("schema.sql"));  // the script the program runs
+  ASSERT_TRUE(script.contains(QLatin1String("CREATE TABLE IF NOT EXISTS _sysParameters")));
+  ASSERT_EQ(exec(script.toStdString()), "");
   EXPECT_EQ(scalar("select count(*) from _sysinfo"), "1");
   EXPECT_EQ(scalar("select count(*) from _sysuser"), "1");
   EXPECT_EQ(scalar("select psword from _sysuser"), "$argon2id$x");
@@ -434,9 +500,9 @@ TEST_F(SchemaTest, ProcedureParametersAreListedAsTheServerWouldListThem) {
                      "' and ordinal_position=" + std::to_string(p.ordinal) + " and parameter_name='" + p.name + "'"),
               "1");
   }
-  // The statement the statistics and posting code send, after "INFORMATION_SCHEMA." is mapped.
+  // The statement the statistics and posting code send, answered from the catalogue.
   Outcome o = run("select replace(parameter_name,'@','') as parameter_name,data_type,character_maximum_length,"
-                  "numeric_precision,numeric_scale,parameter_mode from INFORMATION_SCHEMA_PARAMETERS "
+                  "numeric_precision,numeric_scale,parameter_mode from INFORMATION_SCHEMA.PARAMETERS "
                   "where specific_name='SP_NEWDOCCODE;1'  order by ordinal_position ");
   ASSERT_TRUE(o.ok()) << o.error;
   EXPECT_EQ(o.text("parameter_name"), "RETURN_VALUE");
@@ -451,28 +517,30 @@ TEST_F(SchemaTest, ProcedureBodiesUseOnlyTheirParametersAndProduceTheirOutputs) 
     std::set<std::string> declared, outputs;
     for (const ParamCase& p : kParams) {
       if (std::string(p.proc) != proc) continue;
-      declared.insert(lower(p.name));
+      declared.insert(lower(p.name + 1));
       if (std::string(p.mode) != "IN" && std::string(p.name) != "@RETURN_VALUE") outputs.insert(lower(p.name + 1));
     }
-    std::string sql = body(proc);
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, &tail), SQLITE_OK) << sqlite3_errmsg(db_);
-    EXPECT_EQ(std::string(tail).find_first_not_of(" \t\r\n"), std::string::npos) << "one statement only";
-    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i)
-      EXPECT_TRUE(declared.count(lower(sqlite3_bind_parameter_name(st, i)))) << sqlite3_bind_parameter_name(st, i);
+    // Prepared as the procedure runner prepares it for this database, without running it.
+    const ProcedureDef* def = conn().procedures().findProcedure(QString::fromLatin1(proc));
+    ASSERT_NE(def, nullptr);
+    const std::vector<std::string> statements = conn().backend()->splitStatements(def->body.toStdString());
+    ASSERT_EQ(statements.size(), 1u) << "one statement only";
+    Statement st = conn().isServer() ? conn().prepareTranslated(translateProcedureStatement(
+                                           statements[0], &conn().procedures(), *def, SqlDialect::PostgreSQL))
+                                     : conn().prepareNative(statements[0]);
+    // Named as written with its prefix; the runner binds it by the name after the prefix.
+    for (int i = 1; i <= st.parameterCount(); ++i)
+      EXPECT_TRUE(declared.count(lower(st.parameterName(i).mid(1).toStdString()))) << st.parameterName(i).toStdString();
     std::set<std::string> columns;
-    for (int c = 0; c < sqlite3_column_count(st); ++c) columns.insert(lower(sqlite3_column_name(st, c)));
-    sqlite3_finalize(st);
+    for (int c = 0; c < st.columnCount(); ++c) columns.insert(lower(st.columnName(c).toStdString()));
     for (const std::string& out : outputs) EXPECT_TRUE(columns.count(out)) << out;
   }
 }
 
 TEST_F(SchemaTest, GetXXXXHandsOutAThousandDistinctSixCharacterIds) {
-  const std::string sql = body("GetXXXX;1");
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) {
-    Outcome o = run(sql, {{"@xxxx", std::monostate{}}});
+    Outcome o = call("GetXXXX;1", {{"@xxxx", std::monostate{}}});
     ASSERT_TRUE(o.ok()) << o.error;
     std::string id = o.text("XXXX");
     ASSERT_EQ(id.size(), 6u) << id;
@@ -486,19 +554,19 @@ TEST_F(SchemaTest, GetXXXXHandsOutAThousandDistinctSixCharacterIds) {
 }
 
 TEST_F(SchemaTest, GetXXXXFailsInsteadOfRepeatingOrReturningNothing) {
-  const std::string sql = body("GetXXXX;1");
   // The last identifier of the space, then a refusal that leaves the counter alone.
   ASSERT_EQ(exec("update _sysParameters set nodeid=1572120574 where nodename='GetXXXX'"), "");
-  Outcome last = run(sql);
+  Outcome last = call("GetXXXX;1");
   ASSERT_TRUE(last.ok()) << last.error;
   EXPECT_EQ(last.text("XXXX"), "ZZZZZZ");
-  Outcome spent = run(sql);
-  EXPECT_NE(spent.error.find("GetXXXX_ids_left"), std::string::npos) << spent.error;
+  Outcome spent = call("GetXXXX;1");
+  // The server folds the constraint's name to lower case.
+  EXPECT_NE(lower(spent.error).find("getxxxx_ids_left"), std::string::npos) << spent.error;
   EXPECT_EQ(scalar("select nodeid from _sysParameters where nodename='GetXXXX'"), "1572120575");
 
   // Without its counter row the procedure fails and does not start a new counter.
   ASSERT_EQ(exec("delete from _sysParameters where nodename='GetXXXX'"), "");
-  Outcome missing = run(sql);
+  Outcome missing = call("GetXXXX;1");
   EXPECT_FALSE(missing.ok());
   EXPECT_FALSE(missing.hasRow);
   EXPECT_EQ(scalar("select count(*) from _sysParameters where nodename='GetXXXX'"), "0");
@@ -518,15 +586,14 @@ TEST_F(SchemaTest, NewDocumentCodesArePrefixZerosAndNumberInTenBytes) {
       {7, "采购", 0, "采购000001"},      // a Chinese character takes two bytes
       {8, "PO", 99999999, "PO100000000"},  // too long for zeros: no zeros
   };
-  const std::string sql = body("sp_newdoccode;1");
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.expected);
     ASSERT_EQ(exec("insert into gdoctype(formid, codeflag, curcode) values(" + std::to_string(c.formid) + ", '" +
                    c.codeflag + "', " + std::to_string(c.curcode) + ")"),
               "");
     // The form id may arrive as a number or as text.
-    Outcome o = c.formid % 2 ? run(sql, {{"@formid", (long long)c.formid}, {"@opid", std::string()}})
-                             : run(sql, {{"@formid", std::to_string(c.formid)}});
+    Outcome o = c.formid % 2 ? call("sp_newdoccode;1", {{"@formid", (long long)c.formid}, {"@opid", std::string()}})
+                             : call("sp_newdoccode;1", {{"@formid", std::to_string(c.formid)}});
     ASSERT_TRUE(o.ok()) << o.error;
     EXPECT_EQ(o.text("doccode"), c.expected);
     EXPECT_EQ(scalar("select curcode from gdoctype where formid=" + std::to_string(c.formid)),
@@ -538,14 +605,13 @@ TEST_F(SchemaTest, NewDocCodeHandsOutAThousandDistinctCodesSharedWithThePrograms
   ASSERT_EQ(exec("insert into gdoctype(formid, codeflag, curcode) values(2001, 'RK', 0)"
                  "; insert into gdoctype(formid, codeflag, curcode) values(2002, 'CK', 0)"),
             "");
-  const std::string sql = body("sp_newdoccode;1");
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) {
     // Every tenth number is taken by the program's own numbering of the same form in between.
     if (i % 10 == 9) {
       ASSERT_EQ(exec("update gdoctype set curcode=curcode+1 where formid=2001"), "");
     }
-    Outcome o = run(sql, {{"@formid", 2001LL}});
+    Outcome o = call("sp_newdoccode;1", {{"@formid", 2001LL}});
     ASSERT_TRUE(o.ok()) << o.error;
     std::string code = o.text("doccode");
     ASSERT_LE(code.size(), 16u) << code;
@@ -558,11 +624,11 @@ TEST_F(SchemaTest, NewDocCodeHandsOutAThousandDistinctCodesSharedWithThePrograms
 }
 
 TEST_F(SchemaTest, NewDocCodeFailsForAFormWithoutNumbering) {
-  Outcome o = run(body("sp_newdoccode;1"), {{"@formid", 4242LL}});
+  Outcome o = call("sp_newdoccode;1", {{"@formid", 4242LL}});
   EXPECT_FALSE(o.ok());
   EXPECT_FALSE(o.hasRow);
   EXPECT_EQ(scalar("select count(*) from gdoctype"), "0") << "no numbering row may be made up";
-  Outcome none = run(body("sp_newdoccode;1"));  // no form id at all
+  Outcome none = call("sp_newdoccode;1");  // no form id at all
   EXPECT_FALSE(none.ok());
   EXPECT_EQ(scalar("select count(*) from gdoctype"), "0");
 }
