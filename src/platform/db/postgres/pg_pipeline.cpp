@@ -22,6 +22,9 @@ std::optional<DbError> pgReadQueued(PgSession& s) {
     s.queued = 0;
     return first;
   }
+  // The first failed result, made into the error once everything is read: by then a server
+  // that went away is known to be gone, and the error says so as a run alone would.
+  PgResult failed;
   if (s.queued > 0) {
     if (!PQpipelineSync(s.conn)) {
       first = pgError(s, nullptr);
@@ -38,12 +41,13 @@ std::optional<DbError> pgReadQueued(PgSession& s) {
         nulls = 0;
         const ExecStatusType st = PQresultStatus(res.r);
         if (st == PGRES_PIPELINE_SYNC) break;
-        if (st == PGRES_PIPELINE_ABORTED || first) continue;  // skipped after the failure
+        if (st == PGRES_PIPELINE_ABORTED || failed.r) continue;  // skipped after the failure
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) checkPgResult(s, res.r);
-        else first = pgError(s, res.r);
+        else failed = std::move(res);
       }
     }
   }
+  if (failed.r && !first) first = pgError(s, failed.r);
   s.queued = 0;
   PQexitPipelineMode(s.conn);
   if (!first && PQstatus(s.conn) == CONNECTION_BAD) first = pgError(s, nullptr);
