@@ -1,8 +1,10 @@
 // Confirming a 1,000-line document on the server against the same confirmation on the embedded
-// file (same business, same routine), and against a hand-written libpq loop of the same
-// statements on the server: the server's floor of round trips. The confirmation issues about
-// two statements per line (the two posting steps), so on the server it pays ~2,000 round trips
-// plus the log row and the status. Needs QUORIN_BENCH_PG_URI (see support/server_bench.h).
+// file (same business, same routine), and against hand-written libpq loops of the same
+// statements on the server: one waiting for each statement (a round trip per statement), and
+// one sending each step's lines in pipeline mode, synced and read every 256 runs as the
+// confirmation does: the floor of what the server itself takes. The confirmation runs two
+// statements per line (the two posting steps), each step's lines queued in pipeline mode, plus
+// the log row and the status. Needs QUORIN_BENCH_PG_URI (see support/server_bench.h).
 #include "engine/document_confirm.h"
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 
 using namespace quorin;
@@ -125,6 +128,50 @@ void BM_HandWrittenServerLoop(benchmark::State& state) {
   PQfinish(c);
 }
 BENCHMARK(BM_HandWrittenServerLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The same statements, each step's lines sent in pipeline mode and read every 256 runs: the
+// floor for the confirmation's queued steps.
+void readPipelineOrDie(PGconn* c) {
+  if (!PQpipelineSync(c)) std::abort();
+  for (;;) {
+    PGresult* r = PQgetResult(c);
+    if (!r) continue;
+    const ExecStatusType st = PQresultStatus(r);
+    PQclear(r);
+    if (st == PGRES_PIPELINE_SYNC) break;
+    if (st != PGRES_COMMAND_OK) std::abort();
+  }
+}
+
+void BM_HandWrittenServerPipeline(benchmark::State& state) {
+  Business& b = server();
+  PGconn* c = bench::connectOrDie(serverDb->uri());
+  bench::execOrDie(c, "prepare mk as insert into bal (periodid,stcode,matcode,stock) select $1,$2,$3,0 where not exists"
+                      " (select 1 from bal where periodid=$1 and stcode=$2 and matcode=$3)");
+  bench::execOrDie(c, "prepare add as update bal set stock=stock+$4::float8 where periodid=$1 and stcode=$2 and matcode=$3");
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+    bench::execOrDie(c, "begin");
+    PGresult* rows = PQexec(c, "select periodid, stcode, matcode, digit from vline where doccode='D1'");
+    for (const char* step : {"mk", "add"}) {
+      PQenterPipelineMode(c);
+      for (int r = 0; r < PQntuples(rows); ++r) {
+        const char* v[] = {PQgetvalue(rows, r, 0), PQgetvalue(rows, r, 1), PQgetvalue(rows, r, 2), PQgetvalue(rows, r, 3)};
+        if (!PQsendQueryPrepared(c, step, step[0] == 'm' ? 3 : 4, v, nullptr, nullptr, 0)) std::abort();
+        if ((r + 1) % 256 == 0) readPipelineOrDie(c);
+      }
+      readPipelineOrDie(c);
+      PQexitPipelineMode(c);
+    }
+    PQclear(rows);
+    bench::execOrDie(c, "insert into log_doc_h values (1,'入库单','D1','2024-03-04',0,'zs','张三','确认','2024-03-05')");
+    bench::execOrDie(c, "update doc_h set docstatus=100, postname='张三', postdate='2024-03-05', ct=ct+1 where doccode='D1'");
+    bench::execOrDie(c, "commit");
+  }
+  PQfinish(c);
+}
+BENCHMARK(BM_HandWrittenServerPipeline)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {

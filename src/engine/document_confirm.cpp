@@ -82,7 +82,10 @@ void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, cons
     StepOptions options;
     options.generalNumbers = doctype == 8;
     StepStatement statement(conn, sqlTemplate, rows, options);
-    for (rows.first(); !rows.eof(); rows.next()) statement.execute();
+    // On a server the rows' runs go out together; a failing row stops the step here, before
+    // the next step runs, as it would row by row.
+    for (rows.first(); !rows.eof(); rows.next()) statement.queue();
+    statement.flushQueued();
   }
 }
 

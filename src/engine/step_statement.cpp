@@ -118,7 +118,6 @@ void StepStatement::compileTemplate(const QString& text) {
 
 void StepStatement::bindCurrentRow() {
   Statement& st = statement_;
-  st.reset();
   // Every parameter is bound again below, so the previous row's values need no clearing.
   for (const Marker& m : markers_) {
     const int index = m.index;
@@ -231,15 +230,31 @@ void StepStatement::execute() {
     conn_->execute(prepared_, params);
     return;
   }
+  statement_.reset();
   bindCurrentRow();
   while (statement_.step()) {}
   statement_.reset();
+}
+
+void StepStatement::queue() {
+  if (procedure_ || literal_ || !statement_.valid()) {
+    execute();
+    return;
+  }
+  // The statement is ready for new bindings: queue() leaves it so.
+  bindCurrentRow();
+  statement_.queue();
+}
+
+void StepStatement::flushQueued() {
+  if (statement_.valid()) statement_.flushQueued();
 }
 
 void StepStatement::queryInto(RecordSet& result) {
   if (procedure_ || literal_ || !statement_.valid()) {
     conn_->openInto(textForCurrentRow(), {}, result);
   } else {
+    statement_.reset();
     bindCurrentRow();
     statement_.loadInto(result);
     statement_.reset();

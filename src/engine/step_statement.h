@@ -52,6 +52,11 @@ class StepStatement {
   bool isProcedure() const { return procedure_; }
   // Runs the statement for the row the data set's cursor is on (no result rows).
   void execute();
+  // The same for a series of rows: a prepared statement on a server sends the runs without
+  // waiting for each (the procedure and per-row text forms still run at once). Errors may
+  // surface only at flushQueued(), which must follow the last row before anything else runs.
+  void queue();
+  void flushQueued();
   // Runs the statement as a query for the current row; appends the texts of the column
   // named resultColumn of every row it returns.
   void query(const QString& resultColumn, QStringList& out);

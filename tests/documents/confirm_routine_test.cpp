@@ -142,3 +142,116 @@ TEST_F(ConfirmRoutineTest, AFormWithoutGroupStillLogsAndConfirms) {
 
 }  // namespace
 }  // namespace quorin::test
+
+namespace quorin::test {
+namespace {
+
+// A posting group whose steps run over many lines: the first inserts a row per line (a check
+// refuses a quantity of 1000 or more), the second multiplies it by the line's name, which must
+// be a number.
+const char* kLineSteps = R"SQL(
+create table lineset (matcode varchar(20) primary key, n int check (n < 1000));
+update gform set transgroupcode='LINES' where formid=503;
+insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) values
+  ('LINES', 1, 'vline', 'insert into lineset values (''&matcode&'', &digit&)'),
+  ('LINES', 2, 'vline', 'update lineset set n=n*&matname& where matcode=''&matcode&''');
+)SQL";
+
+class ConfirmManyLinesTest : public DocumentTest {
+ protected:
+  ConfirmManyLinesTest() : DocumentTest(QString::fromUtf8(kLineSteps)) {}
+
+  // A document of form 503 with lines L1..Ln, quantity line % 5 + 1, name "1".
+  void addLines(const QString& code, int lines) {
+    db.conn().beginTrans();
+    QList<QPair<QString, double>> list;
+    for (int i = 1; i <= lines; ++i) list.append({QStringLiteral("L%1").arg(i), i % 5 + 1});
+    addDocument(code, 503, QStringLiteral("2024-03-04"), QStringLiteral("S1"), list);
+    db.conn().execute(QStringLiteral("update doc_d set matname='1' where doccode=:c"), {{"c", code}});
+    db.conn().commitTrans();
+  }
+  void setLine(const QString& code, int line, const QString& column, const QVariant& value) {
+    db.conn().execute(QStringLiteral("update doc_d set %1=:v where doccode=:c and docitem=:i").arg(column),
+                      {{"v", value}, {"c", code}, {"i", line}});
+  }
+  int expectedSum(int lines) {
+    int sum = 0;
+    for (int i = 1; i <= lines; ++i) sum += i % 5 + 1;
+    return sum;
+  }
+};
+
+// On the server the steps' runs go out in chunks without waiting for each; whatever line
+// fails, and in whichever chunk, the user gets the text that line alone gets, nothing of the
+// confirmation is left, and the connection confirms the corrected document afterwards.
+TEST_F(ConfirmManyLinesTest, AFailingLineAnywhereInALongDocumentLeavesNothing) {
+  enum class Fault { None, RefusedByTheDatabase, NotANumber };
+  struct Case {
+    const char* name;
+    int lines, failingLine;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"short document, middle line refused", 5, 3, Fault::RefusedByTheDatabase},
+      {"long document confirmed", 600, 0, Fault::None},
+      {"last line of the first chunk refused", 600, 256, Fault::RefusedByTheDatabase},
+      {"line in a later chunk refused", 600, 400, Fault::RefusedByTheDatabase},
+      {"a later step's value not a number", 600, 300, Fault::NotANumber},
+  };
+  QString refusedAlone;
+  try {
+    db.conn().execute(QStringLiteral("insert into lineset values ('alone', 5000)"));
+  } catch (const DbError& e) {
+    refusedAlone = e.text();
+  }
+  ASSERT_FALSE(refusedAlone.isEmpty());
+
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const QString code = QStringLiteral("NP%1").arg(++n);
+    db.conn().execute(QStringLiteral("delete from lineset"));
+    db.conn().execute(QStringLiteral("delete from log_doc_h"));
+    addLines(code, k.lines);
+    if (k.fault == Fault::RefusedByTheDatabase) setLine(code, k.failingLine, QStringLiteral("digit"), 5000);
+    if (k.fault == Fault::NotANumber) setLine(code, k.failingLine, QStringLiteral("matname"), QStringLiteral("一"));
+    port.clear();
+    port.answerNext(true);
+    QString thrown;
+    ConfirmResult result = ConfirmResult::Stopped;
+    try {
+      result = confirm(503, code);
+    } catch (const DbError& e) {
+      thrown = e.text();
+    }
+    EXPECT_FALSE(db.conn().inTransaction());
+    if (k.fault == Fault::None) {
+      EXPECT_EQ(result, ConfirmResult::Confirmed);
+      EXPECT_EQ(rows(QStringLiteral("select count(*), sum(n) from lineset")),
+                QStringList{QStringLiteral("%1|%2").arg(k.lines).arg(expectedSum(k.lines))});
+      EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h where doccode='%1'").arg(code)),
+                QStringList{QStringLiteral("100")});
+      continue;
+    }
+    if (k.fault == Fault::RefusedByTheDatabase) EXPECT_EQ(thrown, refusedAlone);
+    if (k.fault == Fault::NotANumber) {
+      EXPECT_EQ(result, ConfirmResult::Stopped);
+      EXPECT_EQ(port.texts().last(), QStringLiteral("字段“matname”的值必须是数字：一"));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from lineset")), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h where doccode='%1'").arg(code)),
+              QStringList{QStringLiteral("0|2")});
+
+    // Corrected, the same document confirms on the same connection.
+    setLine(code, k.failingLine, QStringLiteral("digit"), k.failingLine % 5 + 1);
+    setLine(code, k.failingLine, QStringLiteral("matname"), QStringLiteral("1"));
+    port.answerNext(true);
+    EXPECT_EQ(confirm(503, code), ConfirmResult::Confirmed);
+    EXPECT_EQ(rows(QStringLiteral("select count(*), sum(n) from lineset")),
+              QStringList{QStringLiteral("%1|%2").arg(k.lines).arg(expectedSum(k.lines))});
+  }
+}
+
+}  // namespace
+}  // namespace quorin::test

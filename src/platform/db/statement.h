@@ -45,6 +45,21 @@ class StatementBackend {
   virtual bool readOnly() const = 0;                     // changes nothing in the database
   // Runs the statement (from the start) and replaces the record set's fields and rows.
   virtual void loadInto(RecordSet& target) = 0;
+  // Runs the statement with its bindings for its effect, possibly later: a backend that can
+  // send runs without waiting for each answer (the server's pipeline) queues it, the others
+  // run it here, through to the end, and reset it. Rows it returns are dropped.
+  virtual void queue() {
+    try {
+      while (step()) {}
+    } catch (...) {
+      reset();
+      throw;
+    }
+    reset();
+  }
+  // Waits for every queued run; DbError of the first that failed, as running it alone would
+  // have thrown (the runs after it did not run).
+  virtual void flushQueued() {}
 };
 
 class Statement {
@@ -84,6 +99,15 @@ class Statement {
   bool readOnly() const { return impl_->readOnly(); }
   // Runs the statement with its bindings and loads its rows; the statement is reset after.
   void loadInto(RecordSet& target) { impl_->loadInto(target); }
+  // Runs the statement with its current bindings for its effect only, without waiting for the
+  // database where it can: many runs then cost one round trip to a server. The bindings may
+  // be changed for the next run at once. Errors may surface only at flushQueued(), which must
+  // follow before the results are relied on or anything else is run on the connection (that
+  // would wait for them, too). Resetting the statement waits for its runs as flushQueued()
+  // does; a statement dropped with runs queued reads and drops their results, keeping a
+  // failure for the connection's next use unless an exception is already on its way.
+  void queue() { impl_->queue(); }
+  void flushQueued() { impl_->flushQueued(); }
 
   StatementBackend* backend() const { return impl_.get(); }
 

@@ -222,5 +222,44 @@ TEST_F(PgConnectionTest, ALostConnectionIsReportedClearly) {
   EXPECT_TRUE(again.startsWith(QStringLiteral("与数据库服务器的连接已断开"))) << again.toStdString();
 }
 
+// Runs queued in pipeline mode report a conflict and a lost connection as runs on their own do:
+// a conflict stays worth running the transaction again, a lost connection stays lost.
+TEST_F(PgConnectionTest, QueuedRunsReportAConflictAndALostConnectionAsRunsAlone) {
+  conn.executeScript(QStringLiteral("create table t (id int primary key, n int); insert into t values (1, 0), (2, 0)"));
+  Connection other;
+  other.open(db.uri());
+  // Another user changes a row this transaction's snapshot already saw.
+  conn.executeScript(QStringLiteral("begin isolation level repeatable read"));
+  conn.scalar(QStringLiteral("select count(*) from t"));
+  other.execute(QStringLiteral("update t set n = 5 where id = 2"));
+  Statement bump = conn.prepare(QStringLiteral("update t set n = n * 2 where id = :id"));
+  DbError::Reason reason = DbError::Reason::Other;
+  const QString conflict = errorOf([&] {
+    for (int id : {1, 2, 1}) {
+      bump.bind({{"id", id}});
+      bump.queue();
+    }
+    bump.flushQueued();
+  }, &reason);
+  EXPECT_EQ(reason, DbError::Reason::SerializationFailure) << conflict.toStdString();
+  EXPECT_EQ(conflict, QStringLiteral("could not serialize access due to concurrent update"));
+  conn.executeScript(QStringLiteral("rollback"));
+  EXPECT_EQ(rows(QStringLiteral("select id, n from t order by id")), (QStringList{"1|0", "2|5"}));
+
+  // The server goes away with runs queued.
+  const qint64 pid = conn.scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+  bump.bind({{"id", 1}});
+  bump.queue();
+  other.scalar(QStringLiteral("select pg_terminate_backend(:p, 5000)"), {{"p", pid}});
+  const QString lost = errorOf([&] {
+    for (int i = 0; i < 3; ++i) bump.queue();
+    bump.flushQueued();
+  }, &reason);
+  EXPECT_EQ(reason, DbError::Reason::ConnectionLost) << lost.toStdString();
+  EXPECT_TRUE(lost.startsWith(QStringLiteral("与数据库服务器的连接已断开: "))) << lost.toStdString();
+  const QString again = errorOf([&] { conn.scalar(QStringLiteral("select 1")); }, &reason);
+  EXPECT_EQ(reason, DbError::Reason::ConnectionLost) << again.toStdString();
+}
+
 }  // namespace
 }  // namespace quorin::test

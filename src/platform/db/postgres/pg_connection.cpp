@@ -1,6 +1,7 @@
 #include "platform/db/postgres/pg_connection.h"
 
 #include "platform/db/postgres/pg_parameters.h"
+#include "platform/db/postgres/pg_pipeline.h"
 #include "platform/db/postgres/pg_result.h"
 #include "platform/db/postgres/pg_statement.h"
 #include "platform/db/sql/schema_script.h"
@@ -24,6 +25,7 @@ class PgConnection : public ConnectionBackend {
   QString connectionString() const override { return QStringLiteral("Provider=PostgreSQL;Data Source=%1").arg(uri_); }
 
   void executeScript(const QString& script) override {
+    pgSettle(s_);
     PgResult r(PQexec(s_.conn, script.toUtf8().constData()));
     checkPgResult(s_, r.r);
   }
@@ -91,6 +93,7 @@ class PgConnection : public ConnectionBackend {
       bare = bare.mid(1, bare.size() - 2);
     const QByteArray n = bare.toUtf8();
     const char* values[1] = {n.constData()};
+    pgSettle(s_);
     PgResult r(PQexecParams(s_.conn,
                             "select c.relkind from pg_class c join pg_namespace s on s.oid = c.relnamespace "
                             "where s.nspname = any(current_schemas(false)) and lower(c.relname) = lower($1) "

@@ -22,7 +22,7 @@ DbError::Reason reasonOf(const char* state) {
 }
 }  // namespace
 
-void throwPgError(PgSession& s, PGresult* res) {
+DbError pgError(PgSession& s, PGresult* res) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(s.conn)).trimmed();
@@ -32,8 +32,10 @@ void throwPgError(PgSession& s, PGresult* res) {
     QString detail = text.isEmpty() ? QString::fromUtf8(PQerrorMessage(s.conn)).trimmed() : text;
     text = QStringLiteral("与数据库服务器的连接已断开: %1").arg(detail);
   }
-  throw DbError(text, reason, QString::fromLatin1(state ? state : ""));
+  return DbError(text, reason, QString::fromLatin1(state ? state : ""));
 }
+
+void throwPgError(PgSession& s, PGresult* res) { throw pgError(s, res); }
 
 void checkPgResult(PgSession& s, PGresult* res) {
   const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace quorin {
@@ -24,6 +25,11 @@ struct PgSession {
     QString table, column, declType;
   };
   std::map<std::pair<Oid, int>, Origin> origins;
+  // Runs sent in pipeline mode whose results are not read yet (pg_pipeline.h).
+  int queued = 0;
+  // The failure of queued runs nobody waited for (their statement was dropped): the next use
+  // of the connection reports it.
+  std::optional<DbError> unreported;
 };
 
 // Frees a result by RAII.
@@ -49,6 +55,9 @@ struct PgResult {
 
 // Throws DbError unless the result succeeded; records the rows it wrote.
 void checkPgResult(PgSession& s, PGresult* res);
+// The DbError of a failed result (null: of the connection), with the server's text and a
+// reason that tells conflicts and a lost connection apart.
+DbError pgError(PgSession& s, PGresult* res);
 [[noreturn]] void throwPgError(PgSession& s, PGresult* res);
 
 // The field definition of a result column from its type OID (and modifier).

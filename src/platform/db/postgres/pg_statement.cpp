@@ -1,11 +1,13 @@
 #include "platform/db/postgres/pg_statement.h"
 
 #include "platform/db/datasets/record_set_loader.h"
+#include "platform/db/postgres/pg_pipeline.h"
 
 #include <charconv>
 #include <cmath>
 #include <strings.h>
 #include <cstring>
+#include <exception>
 
 namespace quorin {
 
@@ -50,7 +52,13 @@ PgStatement::PgStatement(std::shared_ptr<PgSession> session, NumberedStatement t
 }
 
 PgStatement::~PgStatement() {
-  if (!name_.empty() && s_.conn && PQstatus(s_.conn) == CONNECTION_OK &&
+  if (queued_ > 0 && s_.queued > 0 && s_.conn) {
+    // Dropped with runs queued: their results are read, so the connection leaves pipeline
+    // mode; a failure nobody is already handling is reported by the connection's next use.
+    std::optional<DbError> failure = pgReadQueued(s_);
+    if (failure && std::uncaught_exceptions() == 0 && !s_.unreported) s_.unreported = std::move(failure);
+  }
+  if (!name_.empty() && s_.conn && s_.queued == 0 && PQstatus(s_.conn) == CONNECTION_OK &&
       PQtransactionStatus(s_.conn) != PQTRANS_INERROR) {
     PgResult r(PQexec(s_.conn, ("deallocate " + name_).c_str()));
   }
@@ -80,6 +88,7 @@ void PgStatement::bindBlob(int i, const QByteArray& bytes) {
 }
 
 void PgStatement::reset() {
+  if (queued_ > 0) flushQueued();
   result_ = PgResult();
   ran_ = false;
   row_ = -1;
@@ -94,36 +103,66 @@ void PgStatement::clearBindings() {
   }
 }
 
+PgStatement::Arguments PgStatement::arguments() const {
+  const size_t n = values_.size();
+  Arguments a;
+  a.values.resize(n);
+  a.lengths.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    a.values[i] = nulls_[i] ? nullptr : values_[i].c_str();
+    a.lengths[i] = int(values_[i].size());
+  }
+  return a;
+}
+
+void PgStatement::prepareOnServer() {
+  std::string name = "q" + std::to_string(++s_.nextStatement);
+  PgResult prep(PQprepare(s_.conn, name.c_str(), text_.sql.c_str(), int(types_.size()), types_.data()));
+  checkPgResult(s_, prep.r);
+  name_ = std::move(name);
+  preparedTypes_ = types_;
+}
+
 void PgStatement::run() {
   if (!s_.conn) throw DbError(QStringLiteral("数据库没有连接"));
+  queued_ = 0;
+  pgSettle(s_);
   const int n = int(values_.size());
-  std::vector<const char*> values(static_cast<size_t>(n));
-  std::vector<int> lengths(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    values[size_t(i)] = nulls_[size_t(i)] ? nullptr : values_[size_t(i)].c_str();
-    lengths[size_t(i)] = int(values_[size_t(i)].size());
-  }
+  const Arguments a = arguments();
   ++runs_;
   // The second run prepares it: a statement run once costs one round trip, one run often
   // is planned once.
-  if (name_.empty() && runs_ == 2) {
-    std::string name = "q" + std::to_string(++s_.nextStatement);
-    PgResult prep(PQprepare(s_.conn, name.c_str(), text_.sql.c_str(), n, types_.data()));
-    checkPgResult(s_, prep.r);
-    name_ = std::move(name);
-    preparedTypes_ = types_;
-  }
+  if (name_.empty() && runs_ == 2) prepareOnServer();
   PGresult* res;
   if (!name_.empty() && preparedTypes_ == types_) {
-    res = PQexecPrepared(s_.conn, name_.c_str(), n, values.data(), lengths.data(), formats_.data(), 0);
+    res = PQexecPrepared(s_.conn, name_.c_str(), n, a.values.data(), a.lengths.data(), formats_.data(), 0);
   } else {
-    res = PQexecParams(s_.conn, text_.sql.c_str(), n, types_.data(), values.data(), lengths.data(),
+    res = PQexecParams(s_.conn, text_.sql.c_str(), n, types_.data(), a.values.data(), a.lengths.data(),
                        formats_.data(), 0);
   }
   result_ = PgResult(res);
   checkPgResult(s_, res);
   ran_ = true;
   row_ = -1;
+}
+
+void PgStatement::queue() {
+  if (!s_.conn) throw DbError(QStringLiteral("数据库没有连接"));
+  if (s_.unreported) pgFlushQueued(s_);
+  // Prepared before the pipeline starts, so every queued run sends only its values. A run
+  // whose values are typed otherwise than the prepared ones sends its text.
+  if (name_.empty() && s_.queued == 0) prepareOnServer();
+  const Arguments a = arguments();
+  ++runs_;
+  pgQueueRun(s_, !name_.empty() && preparedTypes_ == types_ ? name_ : std::string(), text_.sql,
+             int(values_.size()), types_.data(), a.values.data(), a.lengths.data(), formats_.data());
+  ++queued_;
+  if (s_.queued >= kQueueChunk) flushQueued();
+}
+
+void PgStatement::flushQueued() {
+  queued_ = 0;
+  pgFlushQueued(s_);
 }
 
 bool PgStatement::step() {
@@ -141,6 +180,7 @@ int PgStatement::columnCount() const {
   if (result_.r) return PQnfields(result_.r);
   if (!described_.r) {
     if (!s_.conn) throw DbError(QStringLiteral("数据库没有连接"));
+    pgSettle(s_);
     // Not run yet: the server describes it without running it.
     PgResult prep(PQprepare(s_.conn, "", text_.sql.c_str(), int(types_.size()), types_.data()));
     checkPgResult(s_, prep.r);

@@ -3,7 +3,8 @@
 // (unnamed); a statement run again is prepared on the server under a name of its own and
 // from then on sends only the values. Values go as text, typed where the caller's value
 // has a type (integers, reals), so the server reads "2.5" as a number where a number
-// belongs. Results arrive whole, in text format, and are read in place.
+// belongs. Results arrive whole, in text format, and are read in place. Queued runs are
+// prepared first and go out in pipeline mode (pg_pipeline.h).
 #include "platform/db/postgres/pg_parameters.h"
 #include "platform/db/postgres/pg_result.h"
 #include "platform/db/statement.h"
@@ -38,9 +39,18 @@ class PgStatement : public StatementBackend {
   std::string_view columnText(int i) const override;
   bool readOnly() const override;
   void loadInto(RecordSet& target) override;
+  void queue() override;
+  void flushQueued() override;
 
  private:
   void run();
+  void prepareOnServer();
+  // The bound values as libpq takes them; valid until the bindings change.
+  struct Arguments {
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+  };
+  Arguments arguments() const;
   void slot(int i, std::string value, Oid type, bool null, bool binary = false);
 
   std::shared_ptr<PgSession> session_;
@@ -53,6 +63,7 @@ class PgStatement : public StatementBackend {
   std::string name_;           // empty until prepared on the server
   std::vector<Oid> preparedTypes_;
   int runs_ = 0;
+  int queued_ = 0;             // runs of this statement sent in pipeline mode, not yet read
   PgResult result_;
   bool ran_ = false;
   int row_ = -1;
