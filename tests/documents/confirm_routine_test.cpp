@@ -147,14 +147,14 @@ namespace quorin::test {
 namespace {
 
 // A posting group whose steps run over many lines: the first inserts a row per line (a check
-// refuses a quantity of 1000 or more), the second multiplies it by the line's name, which must
-// be a number.
+// refuses a quantity of 1000 or more), the second adds the line's name, which must be a number
+// (a whole number next to "+" adds on the server too).
 const char* kLineSteps = R"SQL(
 create table lineset (matcode varchar(20) primary key, n int check (n < 1000));
 update gform set transgroupcode='LINES' where formid=503;
 insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) values
   ('LINES', 1, 'vline', 'insert into lineset values (''&matcode&'', &digit&)'),
-  ('LINES', 2, 'vline', 'update lineset set n=n*&matname& where matcode=''&matcode&''');
+  ('LINES', 2, 'vline', 'update lineset set n=n+&matname& where matcode=''&matcode&''');
 )SQL";
 
 class ConfirmManyLinesTest : public DocumentTest {
@@ -174,9 +174,10 @@ class ConfirmManyLinesTest : public DocumentTest {
     db.conn().execute(QStringLiteral("update doc_d set %1=:v where doccode=:c and docitem=:i").arg(column),
                       {{"v", value}, {"c", code}, {"i", line}});
   }
+  // What the steps leave in lineset: each line's quantity plus its name "1".
   int expectedSum(int lines) {
     int sum = 0;
-    for (int i = 1; i <= lines; ++i) sum += i % 5 + 1;
+    for (int i = 1; i <= lines; ++i) sum += i % 5 + 1 + 1;
     return sum;
   }
 };

@@ -4,6 +4,7 @@
 #include "platform/db/postgres/pg_pipeline.h"
 
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <strings.h>
 #include <cstring>
@@ -12,7 +13,7 @@
 namespace quorin {
 
 namespace {
-constexpr Oid kFloat8 = 701, kBytea = 17, kBool = 16;
+constexpr Oid kFloat8 = 701, kBytea = 17, kBool = 16, kInt4 = 23, kInt8 = 20;
 
 ValueType valueTypeOf(Oid type) {
   switch (type) {
@@ -73,9 +74,14 @@ void PgStatement::slot(int i, std::string value, Oid type, bool null, bool binar
 }
 
 void PgStatement::bindNull(int i) { slot(i, {}, 0, true); }
-// Whole numbers go untyped, so a function or column of any integer type takes them; reals
-// go typed, or "2.5" would be read as the integer the other operand of "*" suggests.
-void PgStatement::bindInt64(int i, int64_t v) { slot(i, std::to_string(v), 0, false); }
+// Whole numbers go typed as the server types the same number written as a literal: integer
+// when it fits, else bigint. Integer widens to whatever a function or column wants, and next
+// to a text-or-number overload ("+" is qplus) it is a number, not a text. Reals go typed, or
+// "2.5" would be read as the integer the other operand of "*" suggests.
+void PgStatement::bindInt64(int i, int64_t v) {
+  const bool fits = v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+  slot(i, std::to_string(v), fits ? kInt4 : kInt8, false);
+}
 void PgStatement::bindDouble(int i, double v) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
