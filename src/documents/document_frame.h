@@ -58,15 +58,6 @@ class DocumentFrame : public TemplateFrame {
   void showList(int listFormType);
   qint64 loadedCt() const;  // the header's change counter as loaded; 0 without one
 
-  // Runs a button's or an event's work; a database error goes to the user, not up the stack.
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 };
 
 }  // namespace quorin

@@ -101,14 +101,6 @@ class Ttype09 : public TemplateFrame, public DocListLink {
   void openWithStatement(const QString& sql);
   void openDocument(const QString& doccode);
   bool readDate(QLineEdit* edit, QDate& out);
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
   int statusChoice_ = 0;
 };
 

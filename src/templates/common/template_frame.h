@@ -8,6 +8,8 @@
 // steps in its Init in the order its own steps need (or initFrame() for all of them).
 #include "engine/column_spec.h"
 #include "engine/form_opener.h"
+#include "engine/user_port.h"
+#include "platform/db/db_error.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/frame_icons.h"
 #include "templates/common/frame_rules.h"
@@ -211,6 +213,16 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   void initFinished();
 
  protected:
+  // Runs a button's or an event's work; a database error goes to the user, not up the stack.
+  template <typename Work>
+  void guarded(Work work) {
+    try {
+      work();
+    } catch (const DbError& e) {
+      port().error(e.text());
+    }
+  }
+
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -108,14 +108,6 @@ class Ttype01 : public TemplateFrame {
   // Hands the picked row(s) to the caller; false when an error stopped it (reported).
   bool returnPicked();
   // Runs a handler; a database error goes to the default error box and the window stays.
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   // The calling window's datasets and grid, held so that a closed caller is noticed.
   QPointer<RecordSet> caller_;

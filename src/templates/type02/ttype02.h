@@ -121,14 +121,6 @@ class Ttype02 : public TemplateFrame {
   QString currentCode() const;
   // Adds the new current row's node beside or under a node and selects it.
   void addRow(bool child);
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QPointer<RecordSet> caller_;
   QPointer<RecordSet> callerGfield_;

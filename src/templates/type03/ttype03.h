@@ -112,14 +112,6 @@ class Ttype03 : public TemplateFrame {
   bool returnPicked();
   void lookUp(const QString& fieldid, bool fromButton);
   void setRowButtons(bool on);
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QPointer<RecordSet> caller_;
   QPointer<RecordSet> callerGfield_;

@@ -60,14 +60,6 @@ class Ttype06 : public TemplateFrame {
  private:
   void buildControls();
   void readList();
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QString clause_;          // the last query run's conditions; replaces the restriction
   bool queried_ = false;

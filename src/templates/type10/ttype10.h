@@ -113,14 +113,6 @@ class Ttype10 : public TemplateFrame {
   bool returnPicked();
   void lookUp(const QString& fieldid, bool fromButton, int level);
   QString currentColumnField() const;
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QPointer<RecordSet> caller_;
   QPointer<RecordSet> callerGfield_;

@@ -120,14 +120,6 @@ class Ttype20 : public TemplateFrame {
   QString currentCode() const;
   void watchDetailFields();
   void lookUp(const QString& fieldid, bool fromButton, int level);
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QPointer<RecordSet> caller_;
   QPointer<RecordSet> callerGfield_;

@@ -75,14 +75,6 @@ class Ttype24 : public TemplateFrame {
   QString storedName() const;
   QByteArray storedBytes() const;
   bool touched_ = false;  // a file imported or a remark typed since the last save
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 };
 
 }  // namespace quorin

@@ -127,14 +127,6 @@ class Ttype30 : public TemplateFrame {
   void watchDetailFields();
   bool returnPicked();
   void lookUp(const QString& fieldid, bool fromButton, int level);
-  template <typename Work>
-  void guarded(Work work) {
-    try {
-      work();
-    } catch (const DbError& e) {
-      port().error(e.text());
-    }
-  }
 
   QPointer<RecordSet> caller_;
   QPointer<RecordSet> callerGfield_;
