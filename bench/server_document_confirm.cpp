@@ -101,14 +101,26 @@ void BM_ConfirmServer(benchmark::State& state) { confirmOn(state, server()); }
 BENCHMARK(BM_ConfirmEmbedded)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ConfirmServer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The two posting steps of the business, prepared by hand as "mk" and "add".
+void prepareSteps(PGconn* c) {
+  bench::execOrDie(c, "prepare mk as insert into bal (periodid,stcode,matcode,stock) select $1,$2,$3,0 where not exists"
+                      " (select 1 from bal where periodid=$1 and stcode=$2 and matcode=$3)");
+  bench::execOrDie(c, "prepare add as update bal set stock=stock+$4::float8 where periodid=$1 and stcode=$2 and matcode=$3");
+}
+
+// After the steps: the log row, the status, the commit.
+void finishConfirmation(PGconn* c) {
+  bench::execOrDie(c, "insert into log_doc_h values (1,'入库单','D1','2024-03-04',0,'zs','张三','确认','2024-03-05')");
+  bench::execOrDie(c, "update doc_h set docstatus=100, postname='张三', postdate='2024-03-05', ct=ct+1 where doccode='D1'");
+  bench::execOrDie(c, "commit");
+}
+
 // The same statements written by hand over libpq on the server: one read of the lines, two
 // prepared statements per line, the log row and the status, in one transaction.
 void BM_HandWrittenServerLoop(benchmark::State& state) {
   Business& b = server();
   PGconn* c = bench::connectOrDie(serverDb->uri());
-  bench::execOrDie(c, "prepare mk as insert into bal (periodid,stcode,matcode,stock) select $1,$2,$3,0 where not exists"
-                      " (select 1 from bal where periodid=$1 and stcode=$2 and matcode=$3)");
-  bench::execOrDie(c, "prepare add as update bal set stock=stock+$4::float8 where periodid=$1 and stcode=$2 and matcode=$3");
+  prepareSteps(c);
   for (auto _ : state) {
     state.PauseTiming();
     b.reset();
@@ -121,9 +133,7 @@ void BM_HandWrittenServerLoop(benchmark::State& state) {
       PQclear(PQexecPrepared(c, "add", 4, v, nullptr, nullptr, 0));
     }
     PQclear(rows);
-    bench::execOrDie(c, "insert into log_doc_h values (1,'入库单','D1','2024-03-04',0,'zs','张三','确认','2024-03-05')");
-    bench::execOrDie(c, "update doc_h set docstatus=100, postname='张三', postdate='2024-03-05', ct=ct+1 where doccode='D1'");
-    bench::execOrDie(c, "commit");
+    finishConfirmation(c);
   }
   PQfinish(c);
 }
@@ -145,9 +155,7 @@ void readPipelineOrDie(PGconn* c) {
 void BM_HandWrittenServerPipeline(benchmark::State& state) {
   Business& b = server();
   PGconn* c = bench::connectOrDie(serverDb->uri());
-  bench::execOrDie(c, "prepare mk as insert into bal (periodid,stcode,matcode,stock) select $1,$2,$3,0 where not exists"
-                      " (select 1 from bal where periodid=$1 and stcode=$2 and matcode=$3)");
-  bench::execOrDie(c, "prepare add as update bal set stock=stock+$4::float8 where periodid=$1 and stcode=$2 and matcode=$3");
+  prepareSteps(c);
   for (auto _ : state) {
     state.PauseTiming();
     b.reset();
@@ -165,9 +173,7 @@ void BM_HandWrittenServerPipeline(benchmark::State& state) {
       PQexitPipelineMode(c);
     }
     PQclear(rows);
-    bench::execOrDie(c, "insert into log_doc_h values (1,'入库单','D1','2024-03-04',0,'zs','张三','确认','2024-03-05')");
-    bench::execOrDie(c, "update doc_h set docstatus=100, postname='张三', postdate='2024-03-05', ct=ct+1 where doccode='D1'");
-    bench::execOrDie(c, "commit");
+    finishConfirmation(c);
   }
   PQfinish(c);
 }
