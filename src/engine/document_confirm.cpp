@@ -2,9 +2,9 @@
 
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
+#include "engine/posting_lock.h"
 #include "engine/step_statement.h"
 #include "platform/db/db_error.h"
-#include "engine/posting_lock.h"
 #include "platform/db/transaction_retry.h"
 #include "platform/db/datasets/record_set.h"
 
