@@ -23,7 +23,7 @@
 namespace quorin {
 
 Ttype10::Ttype10(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+    : HeadDetailFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype10"));
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);

@@ -16,7 +16,7 @@
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/free_text_dialog.h"
-#include "templates/common/template_frame.h"
+#include "templates/common/head_detail_frame.h"
 
 #include <QPointer>
 #include <QSet>
@@ -33,7 +33,7 @@ class Query;
 class QueryPanel;
 class RecordSet;
 
-class Ttype10 : public TemplateFrame {
+class Ttype10 : public HeadDetailFrame {
   Q_OBJECT
  public:
   explicit Ttype10(const FrameServices& services, QWidget* parent = nullptr);
@@ -47,31 +47,23 @@ class Ttype10 : public TemplateFrame {
   // ----- members -----
   QString detailsql;             // "select * from " + DTtable + " where 1=1 "
   QString dttable;
-  QStringList datalinkfields;    // header link fields, in the form's order
   GridColors colors;
   bool formatapplied = false;
 
   // ----- data -----
   Query* data_gfield;            // the form's rows, by headflag, statisid
-  RecordSet* client_hdtable;     // the one header record, in memory
   RecordSet* data_hdtable() const { return client_hdtable; }
   DataSource* dshd;
   // The detail copy the grid edits; it reads the detail statement itself, so it is the
   // detail's database dataset (data_DTtable) as well.
-  ClientDataset* client_dttable;
   ClientDataset* data_DTtable() const { return client_dttable; }
-  HeaderPanel* Panel3;
-  DataGrid* dbg1;
-  QueryPanel* Panelquery;
 
   // ----- buttons -----
   void BT_ADDClick() override;
   void BT_DelClick() override;
   void BT_cancelClick() override;
   void BT_saveClick() override;
-  void BT_findClick() override;
   void BT_returnClick() override;
-  void BT_printClick() override;
 
   // ----- header -----
   void client_HDChange(const QString& fieldid);
@@ -89,15 +81,7 @@ class Ttype10 : public TemplateFrame {
   void dbg1DblClick();
 
   // ----- menus and links -----
-  void linkClick(RecordSet& linkRows) override;
-  void GridcontrolClick() override;
-  void GridshowchangeClick() override;
-  void FrosenClick() override;
-  void PrintMenuItemsClick(const QString& reportname) override;
-  void printdesignClick() override;
 
-  // True when every link field of the header holds a value; otherwise the message is shown.
-  bool headerComplete(const QString& message);
   // The detail statement for the header's current link values.
   QString linkedDetailSql() const;
 
@@ -114,9 +98,6 @@ class Ttype10 : public TemplateFrame {
   void lookUp(const QString& fieldid, bool fromButton, int level);
   QString currentColumnField() const;
 
-  QPointer<RecordSet> caller_;
-  QPointer<RecordSet> callerGfield_;
-  QPointer<DataGrid> callerGrid_;
   QSet<QString> changeWatched_;  // lower-case detail fields with calcuField or sumfield 1
   QSet<QString> sumFields_;
   FreeTextDialogs freeText_;

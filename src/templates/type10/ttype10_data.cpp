@@ -35,14 +35,6 @@ class QuietHooks {
 
 }  // namespace
 
-bool Ttype10::headerComplete(const QString& message) {
-  // A value still being typed counts: the button was pressed with it in the box.
-  Panel3->completeTyping();
-  if (linkFieldsFilled(*client_hdtable, datalinkfields)) return true;
-  port().message(message);
-  return false;
-}
-
 void Ttype10::client_HDChange(const QString&) {
   if (!loaded) return;
   if (!linkFieldsFilled(*client_hdtable, datalinkfields)) return;

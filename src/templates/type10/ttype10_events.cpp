@@ -5,8 +5,6 @@
 
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
-#include "engine/link_follower.h"
-#include "engine/shell_port.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
@@ -18,10 +16,6 @@
 #include <QKeyEvent>
 
 namespace quorin {
-
-namespace {
-const QString kIncompleteSave = QStringLiteral("主表录入数据不完整,不能保存");
-}  // namespace
 
 QString Ttype10::currentColumnField() const {
   const GridColumn* column = dbg1->column(dbg1->currentColumn());
@@ -112,48 +106,6 @@ bool Ttype10::returnPicked() {
 void Ttype10::BT_returnClick() {
   if (!BT_return->isVisible()) return;
   if (returnPicked()) close();
-}
-
-void Ttype10::BT_printClick() {
-  if (services().shell != nullptr) services().shell->showDiagnostics();
-}
-
-void Ttype10::BT_findClick() {
-  if (!headerComplete(QStringLiteral("主表录入数据不完整,不能查询"))) return;
-  Panelquery->BT_findClick();
-}
-
-void Ttype10::linkClick(RecordSet& linkRows) {
-  LinkOrigin origin;
-  origin.formid = formid;
-  origin.editable = editable;
-  origin.header = client_hdtable;
-  origin.detail = client_dttable;
-  origin.headerData = client_hdtable;
-  origin.detailData = client_dttable;
-  origin.grid = dbg1;
-  origin.returnSource = 1;
-  guarded([&] { quorin::linkClick(engine(), linkRows, origin); });
-}
-
-void Ttype10::GridcontrolClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::GridcontrolClick();
-}
-
-void Ttype10::GridshowchangeClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::GridshowchangeClick();
-}
-
-void Ttype10::FrosenClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::FrosenClick();
-}
-
-void Ttype10::PrintMenuItemsClick(const QString& reportname) {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::PrintMenuItemsClick(reportname);
-}
-
-void Ttype10::printdesignClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::printdesignClick();
 }
 
 }  // namespace quorin

@@ -26,7 +26,7 @@
 namespace quorin {
 
 Ttype20::Ttype20(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+    : HeadDetailFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype20"));
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);

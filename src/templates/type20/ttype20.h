@@ -16,7 +16,7 @@
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/free_text_dialog.h"
-#include "templates/common/template_frame.h"
+#include "templates/common/head_detail_frame.h"
 
 #include <QPointer>
 #include <QSet>
@@ -34,7 +34,7 @@ class QueryPanel;
 class RecordSet;
 class TreePanel;
 
-class Ttype20 : public TemplateFrame {
+class Ttype20 : public HeadDetailFrame {
   Q_OBJECT
  public:
   explicit Ttype20(const FrameServices& services, QWidget* parent = nullptr);
@@ -47,24 +47,18 @@ class Ttype20 : public TemplateFrame {
   // ----- members -----
   QString detailsql;            // "select * from " + DTtable + " where 1=1 " + access rules
   QString dttable;
-  QStringList datalinkfields;
   TreeSetting treeset;          // the form's _systreeset row: a node's caption columns
   GridColors colors;
 
   // ----- data -----
   Query* data_gfield;           // the form's rows with fieldname2 and gridlength2
   Query* Data_treetable;        // the form's _systreeset row
-  RecordSet* client_hdtable;
   DataSource* dshd;
-  ClientDataset* client_dttable;
   DataSource* dsdt;
 
   // ----- controls -----
-  HeaderPanel* Panel3;
   TreePanel* treePanel;         // TreeView1
   HeaderPanel* panel_v;         // record view of the current detail row
-  DataGrid* dbg1;               // hidden until ctrl+F11
-  QueryPanel* Panelquery;
   QAction* BT_addchild;         // 增加下级
   QAction* Action1111;          // ctrl+F11: record view or grid
 
@@ -76,7 +70,6 @@ class Ttype20 : public TemplateFrame {
   void BT_saveClick() override;
   void BT_findClick() override;
   void BT_returnClick() override;
-  void BT_printClick() override;
   void switchView();            // action 1111
 
   // ----- header and record view -----
@@ -98,15 +91,8 @@ class Ttype20 : public TemplateFrame {
   static QString refusedDropText();
 
   // ----- menus and links -----
-  void linkClick(RecordSet& linkRows) override;
-  void GridcontrolClick() override;
-  void GridshowchangeClick() override;
-  void FrosenClick() override;
-  void PrintMenuItemsClick(const QString& reportname) override;
-  void printdesignClick() override;
   PrintRequest printRequest() override;
 
-  bool headerComplete(const QString& message);
   QString linkedDetailSql() const;  // detailsql + the header's link conditions, always quoted
 
  protected:
@@ -121,9 +107,6 @@ class Ttype20 : public TemplateFrame {
   void watchDetailFields();
   void lookUp(const QString& fieldid, bool fromButton, int level);
 
-  QPointer<RecordSet> caller_;
-  QPointer<RecordSet> callerGfield_;
-  QPointer<DataGrid> callerGrid_;
   QSet<QString> changeWatched_;
   FreeTextDialogs freeText_;
   QString index1_;

@@ -55,13 +55,6 @@ QString sixDigitRowid(const QString& value) {
 
 QString Ttype20::currentCode() const { return fieldText(*client_dttable, QStringLiteral("treecontrol")); }
 
-bool Ttype20::headerComplete(const QString& message) {
-  Panel3->completeTyping();
-  if (linkFieldsFilled(*client_hdtable, datalinkfields)) return true;
-  port().message(message);
-  return false;
-}
-
 void Ttype20::openDetail(const QString& statement) {
   ClientDataset& detail = *client_dttable;
   if (detail.active()) {

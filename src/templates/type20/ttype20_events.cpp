@@ -5,8 +5,6 @@
 
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
-#include "engine/link_follower.h"
-#include "engine/shell_port.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
@@ -17,10 +15,6 @@
 #include <QAction>
 
 namespace quorin {
-
-namespace {
-const QString kIncompleteSave = QStringLiteral("主表录入数据不完整,不能保存");
-}  // namespace
 
 void Ttype20::lookUp(const QString& fieldid, bool fromButton, int level) {
   if (fieldid.isEmpty()) return;
@@ -72,10 +66,6 @@ void Ttype20::BT_returnClick() {
   // The window stays open: the user may return another row.
 }
 
-void Ttype20::BT_printClick() {
-  if (services().shell != nullptr) services().shell->showDiagnostics();
-}
-
 void Ttype20::BT_findClick() {
   if (!headerComplete(QStringLiteral("主表录入数据不完整,不能查询"))) return;
   const bool opening = !Panelquery->isOpen();
@@ -95,39 +85,6 @@ void Ttype20::switchView() {
   if (Panelquery->isOpen()) Panelquery->hide();
   panel_v->setVisible(gridShown);
   dbg1->setVisible(!gridShown);
-}
-
-void Ttype20::linkClick(RecordSet& linkRows) {
-  LinkOrigin origin;
-  origin.formid = formid;
-  origin.editable = editable;
-  origin.header = client_hdtable;
-  origin.detail = client_dttable;
-  origin.headerData = client_hdtable;
-  origin.detailData = client_dttable;
-  origin.grid = dbg1;
-  origin.returnSource = 1;
-  guarded([&] { quorin::linkClick(engine(), linkRows, origin); });
-}
-
-void Ttype20::GridcontrolClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::GridcontrolClick();
-}
-
-void Ttype20::GridshowchangeClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::GridshowchangeClick();
-}
-
-void Ttype20::FrosenClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::FrosenClick();
-}
-
-void Ttype20::PrintMenuItemsClick(const QString& reportname) {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::PrintMenuItemsClick(reportname);
-}
-
-void Ttype20::printdesignClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::printdesignClick();
 }
 
 }  // namespace quorin

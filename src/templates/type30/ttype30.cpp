@@ -28,7 +28,7 @@
 namespace quorin {
 
 Ttype30::Ttype30(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+    : HeadDetailFrame(services, parent), freeText_(this) {
   setObjectName(QStringLiteral("Ttype30"));
   Connection& cn = engine().connection();
   data_gfield = new Query(cn, this);

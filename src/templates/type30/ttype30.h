@@ -16,7 +16,7 @@
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
 #include "templates/common/free_text_dialog.h"
-#include "templates/common/template_frame.h"
+#include "templates/common/head_detail_frame.h"
 
 #include <QPointer>
 #include <QSet>
@@ -35,7 +35,7 @@ class QueryPanel;
 class RecordSet;
 class TreePanel;
 
-class Ttype30 : public TemplateFrame {
+class Ttype30 : public HeadDetailFrame {
   Q_OBJECT
  public:
   explicit Ttype30(const FrameServices& services, QWidget* parent = nullptr);
@@ -52,7 +52,6 @@ class Ttype30 : public TemplateFrame {
   QString detailsql;            // "select * from " + DTtable + " where 1=1 " + access rules
   QString lookupcond;           // the caller's values; the first listing only
   QString dttable;
-  QStringList datalinkfields;
   QString treetable;            // T: the classification tree's table
   QString nodeidField;          // K: its node id column, also the detail's classification column
   QString nodecode;             // of the selected node
@@ -63,15 +62,10 @@ class Ttype30 : public TemplateFrame {
   Query* data_gfield;
   Query* Data_treetable;        // the tree form's _systreeset row
   Query* data_lefttree;         // the tree table's rows
-  RecordSet* client_hdtable;
   DataSource* dshd;
-  ClientDataset* client_dttable;
 
   // ----- controls -----
-  HeaderPanel* Panel3;
   TreePanel* treePanel;         // TreeView1
-  DataGrid* dbg1;
-  QueryPanel* Panelquery;
   QRadioButton* RB_normal;      // 当前分类
   QRadioButton* RB_child;       // 包含子分类
   QRadioButton* RB_left;        // 未分配
@@ -82,9 +76,7 @@ class Ttype30 : public TemplateFrame {
   void BT_DelClick() override;
   void BT_cancelClick() override;
   void BT_saveClick() override;
-  void BT_findClick() override;
   void BT_returnClick() override;
-  void BT_printClick() override;
 
   // ----- header, tree, listing -----
   void client_HDChange(const QString& fieldid);
@@ -106,15 +98,8 @@ class Ttype30 : public TemplateFrame {
   void dbg1DblClick();
 
   // ----- menus and links -----
-  void linkClick(RecordSet& linkRows) override;
-  void GridcontrolClick() override;
-  void GridshowchangeClick() override;
-  void FrosenClick() override;
-  void PrintMenuItemsClick(const QString& reportname) override;
-  void printdesignClick() override;
   PrintRequest printRequest() override;
 
-  bool headerComplete(const QString& message);
   QString linkedDetailSql() const;  // detailsql + the header's link conditions, always quoted
 
  protected:
@@ -128,9 +113,6 @@ class Ttype30 : public TemplateFrame {
   bool returnPicked();
   void lookUp(const QString& fieldid, bool fromButton, int level);
 
-  QPointer<RecordSet> caller_;
-  QPointer<RecordSet> callerGfield_;
-  QPointer<DataGrid> callerGrid_;
   QSet<QString> changeWatched_;
   QSet<QString> sumFields_;
   FreeTextDialogs freeText_;

@@ -39,13 +39,6 @@ class QuietHooks {
 
 }  // namespace
 
-bool Ttype30::headerComplete(const QString& message) {
-  Panel3->completeTyping();
-  if (linkFieldsFilled(*client_hdtable, datalinkfields)) return true;
-  port().message(message);
-  return false;
-}
-
 QString Ttype30::choiceCondition(Choice choice) const {
   switch (choice) {
     case Choice::WithChildren:

@@ -4,8 +4,6 @@
 
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
-#include "engine/link_follower.h"
-#include "engine/shell_port.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
@@ -17,10 +15,6 @@
 #include <QRadioButton>
 
 namespace quorin {
-
-namespace {
-const QString kIncompleteSave = QStringLiteral("主表录入数据不完整,不能保存");
-}  // namespace
 
 void Ttype30::lookUp(const QString& fieldid, bool fromButton, int level) {
   if (fieldid.isEmpty()) return;
@@ -75,48 +69,6 @@ bool Ttype30::returnPicked() {
 void Ttype30::BT_returnClick() {
   if (!BT_return->isVisible()) return;
   if (returnPicked()) close();
-}
-
-void Ttype30::BT_printClick() {
-  if (services().shell != nullptr) services().shell->showDiagnostics();
-}
-
-void Ttype30::BT_findClick() {
-  if (!headerComplete(QStringLiteral("主表录入数据不完整,不能查询"))) return;
-  Panelquery->BT_findClick();
-}
-
-void Ttype30::linkClick(RecordSet& linkRows) {
-  LinkOrigin origin;
-  origin.formid = formid;
-  origin.editable = editable;
-  origin.header = client_hdtable;
-  origin.detail = client_dttable;
-  origin.headerData = client_hdtable;
-  origin.detailData = client_dttable;
-  origin.grid = dbg1;
-  origin.returnSource = 1;
-  guarded([&] { quorin::linkClick(engine(), linkRows, origin); });
-}
-
-void Ttype30::GridcontrolClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::GridcontrolClick();
-}
-
-void Ttype30::GridshowchangeClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::GridshowchangeClick();
-}
-
-void Ttype30::FrosenClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::FrosenClick();
-}
-
-void Ttype30::PrintMenuItemsClick(const QString& reportname) {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::PrintMenuItemsClick(reportname);
-}
-
-void Ttype30::printdesignClick() {
-  if (headerComplete(kIncompleteSave)) TemplateFrame::printdesignClick();
 }
 
 }  // namespace quorin
