@@ -125,7 +125,7 @@ std::optional<report::RenderedReport> Tprintformat::renderCurrent(const report::
   report::ReportRenderer renderer(layout, data_);
   renderer.setToday(engine_.now().date());
   QProgressDialog progress(QStringLiteral("正在生成报表……"), QStringLiteral("取消"), 0, 0, this);
-  progress.setWindowModality(Qt::WindowModal);
+  progress.setWindowModality(Qt::ApplicationModal);  // over the designer too, when it previews
   progress.setMinimumDuration(1000);
   renderer.setProgress([&progress](int done, int total) {
     progress.setMaximum(total);
