@@ -1,8 +1,9 @@
 #pragma once
 // What the scripts of one print job may take. One expression runs at most evaluationMs (past
 // it that expression shows "#错误" and the job goes on); all script work of the job together
-// at most jobMs, and the process may grow by at most memoryMb while the job's scripts run:
-// past either the job stops with timeMessage() or memoryMessage() and prints nothing.
+// at most jobMs, and the process may grow by at most memoryMb from the job's start (looked at
+// whenever its scripts run): past either the job stops with timeMessage() or memoryMessage()
+// and prints nothing.
 #include <QString>
 
 namespace quorin::report {
