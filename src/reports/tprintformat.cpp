@@ -124,6 +124,14 @@ report::RenderedReport Tprintformat::renderCurrent(const report::ReportLayout& l
   return report::renderReport(layout, data_, engine_.now().date());
 }
 
+QString Tprintformat::pdfName() {
+  const QString layout = client_->fieldByName(QStringLiteral("reportname")).asString();
+  const int codeCol = hdtable != nullptr ? hdtable->fieldIndex(QStringLiteral("doccode")) : -1;
+  const int row = data_.currentRow(QStringLiteral("hdtable"));
+  const QString code = codeCol >= 0 && row >= 0 ? hdtable->text(row, codeCol).trimmed() : QString();
+  return code.isEmpty() ? layout : layout + u'_' + code;
+}
+
 void Tprintformat::showIssues(const report::RenderedReport& rendered) {
   if (rendered.issues.empty()) return;
   QStringList lines;
@@ -161,6 +169,7 @@ void Tprintformat::BT_designClick() {
     const report::RenderedReport rendered = renderCurrent(shown);
     showIssues(rendered);
     ReportPreview preview(rendered, port(), this);
+    preview.setExportName(pdfName());
     preview.exec();
   };
   designer.exec();
@@ -177,6 +186,7 @@ void Tprintformat::BT_previewClick() {
   }
   ReportPreview preview(rendered, port(), this);
   preview.setWindowTitle(QStringLiteral("预览 - ") + client_->fieldByName(QStringLiteral("reportname")).asString());
+  preview.setExportName(pdfName());
   preview.exec();
 }
 

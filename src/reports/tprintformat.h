@@ -62,6 +62,9 @@ class Tprintformat : public QDialog {
   // reported (naming it) and gives no value.
   std::optional<report::ReportLayout> currentLayout();
   report::RenderedReport renderCurrent(const report::ReportLayout& layout);
+  // The name a PDF of the current layout is offered under: the layout's name, then the code
+  // of the document printed when the header has one ("送货单_S-2").
+  QString pdfName();
 
   ClientDataset* client_sysreport() const { return client_; }
   DataGrid* grid() const { return grid_; }

@@ -139,6 +139,24 @@ TEST_F(PrintManager, PreviewAndPrintRenderTheCurrentRowsLayout) {
   EXPECT_TRUE(port.entries().empty());
 }
 
+TEST_F(PrintManager, APdfIsOfferedUnderTheLayoutsNameAndTheDocumentsCode) {
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("价目表")));
+  EXPECT_EQ(pf->pdfName(), QStringLiteral("价目表"));  // a list has no document code
+
+  Query docs(db.conn());
+  docs.setSql(QStringLiteral("select * from dochd order by doccode"));
+  docs.open();
+  Tprintformat document(engine);
+  document.formid = 20;
+  document.formtype = 5;
+  document.hdtable = &docs;
+  document.headerRow = 1;
+  document.init();
+  ASSERT_TRUE(document.selectLayout(QStringLiteral("送货单")));
+  EXPECT_EQ(document.pdfName(), QStringLiteral("送货单_S-2"));
+}
+
 TEST_F(PrintManager, DirectPrintWithoutAPrinterSaysSo) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
   Tprintformat::setPrinterOutput({});  // the real default printer
