@@ -3,8 +3,9 @@
 // it, dropped them, and another user's process then took the file for unused, checkpointed
 // and removed the log the program still wrote to, so a commit was lost. Here the program
 // (this process) keeps the database open while a dialog of every export and import lists the
-// database's folder and completes a path typed through it; a second process (quorin-tool)
-// then commits, and both its commit and the program's next one must be in the file at the end.
+// database's folder and completes a path typed through it; then a second process (quorin-tool)
+// looks in and must leave the log in place, the program writes, the second process commits,
+// the program closes, and both commits must be in the file.
 #include "platform/db/connection.h"
 #include "platform/ui/file_dialog.h"
 #include "support/tool_run.h"
