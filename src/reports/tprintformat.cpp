@@ -128,7 +128,9 @@ QString Tprintformat::pdfName() {
   const QString layout = client_->fieldByName(QStringLiteral("reportname")).asString();
   const int codeCol = hdtable != nullptr ? hdtable->fieldIndex(QStringLiteral("doccode")) : -1;
   const int row = data_.currentRow(QStringLiteral("hdtable"));
-  const QString code = codeCol >= 0 && row >= 0 ? hdtable->text(row, codeCol).trimmed() : QString();
+  QString code = codeCol >= 0 && row >= 0 ? hdtable->text(row, codeCol).trimmed() : QString();
+  // A code is no path: "XS/2026/1" stays whole as "XS_2026_1".
+  code.replace(u'/', u'_').replace(u'\\', u'_');
   return code.isEmpty() ? layout : layout + u'_' + code;
 }
 
