@@ -142,6 +142,16 @@ std::optional<report::RenderedReport> Tprintformat::renderCurrent(const report::
   }
 }
 
+QString Tprintformat::pdfName() {
+  const QString layout = client_->fieldByName(QStringLiteral("reportname")).asString();
+  const int codeCol = hdtable != nullptr ? hdtable->fieldIndex(QStringLiteral("doccode")) : -1;
+  const int row = data_.currentRow(QStringLiteral("hdtable"));
+  QString code = codeCol >= 0 && row >= 0 ? hdtable->text(row, codeCol).trimmed() : QString();
+  // A code is no path: "XS/2026/1" stays whole as "XS_2026_1".
+  code.replace(u'/', u'_').replace(u'\\', u'_');
+  return code.isEmpty() ? layout : layout + u'_' + code;
+}
+
 void Tprintformat::showIssues(const report::RenderedReport& rendered) {
   if (rendered.issues.empty()) return;
   QStringList lines;
@@ -179,6 +189,7 @@ void Tprintformat::BT_designClick() {
     const std::optional<report::RenderedReport> rendered = renderCurrent(shown);
     if (!rendered) return;
     ReportPreview preview(*rendered, port(), this);
+    preview.setExportName(pdfName());
     preview.exec();
   };
   designer.exec();
@@ -195,6 +206,7 @@ void Tprintformat::BT_previewClick() {
   }
   ReportPreview preview(*rendered, port(), this);
   preview.setWindowTitle(QStringLiteral("预览 - ") + client_->fieldByName(QStringLiteral("reportname")).asString());
+  preview.setExportName(pdfName());
   preview.exec();
 }
 

@@ -64,6 +64,9 @@ class Tprintformat : public QDialog {
   // Renders a layout over the manager's data with a progress box (取消) that keeps the window
   // painted; a job stopped by its script limits is reported and gives no value.
   std::optional<report::RenderedReport> renderCurrent(const report::ReportLayout& layout);
+  // The name a PDF of the current layout is offered under: the layout's name, then the code
+  // of the document printed when the header has one ("送货单_S-2").
+  QString pdfName();
 
   ClientDataset* client_sysreport() const { return client_; }
   DataGrid* grid() const { return grid_; }

@@ -140,6 +140,34 @@ TEST_F(PrintManager, PreviewAndPrintRenderTheCurrentRowsLayout) {
   EXPECT_TRUE(port.entries().empty());
 }
 
+TEST_F(PrintManager, APdfIsOfferedUnderTheLayoutsNameAndTheDocumentsCode) {
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("价目表")));
+  EXPECT_EQ(pf->pdfName(), QStringLiteral("价目表"));  // a list has no document code
+
+  db.conn().execute(QStringLiteral("insert into dochd values ('XS/2026/1', '丁')"));
+  Query docs(db.conn());
+  docs.setSql(QStringLiteral("select * from dochd order by doccode"));
+  docs.open();
+  const struct {
+    int headerRow;
+    const char* offered;
+  } cases[] = {
+      {1, "送货单_S-2"},
+      {3, "送货单_XS_2026_1"},  // a code with slashes stays whole
+  };
+  for (const auto& c : cases) {
+    Tprintformat document(engine);
+    document.formid = 20;
+    document.formtype = 5;
+    document.hdtable = &docs;
+    document.headerRow = c.headerRow;
+    document.init();
+    ASSERT_TRUE(document.selectLayout(QStringLiteral("送货单")));
+    EXPECT_EQ(document.pdfName(), QString::fromUtf8(c.offered));
+  }
+}
+
 TEST_F(PrintManager, DirectPrintWithoutAPrinterSaysSo) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
   Tprintformat::setPrinterOutput({});  // the real default printer
