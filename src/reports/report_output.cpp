@@ -9,6 +9,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "platform/db/open_database_files.h"
+
 namespace quorin::report {
 namespace {
 
@@ -105,6 +107,11 @@ bool writePdf(const RenderedReport& report, const QString& path, QString* error)
     if (error != nullptr) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, why);
     return false;
   };
+  // Written over the open database, the PDF would replace it under everyone using it.
+  if (isOpenDatabaseFile(path)) {
+    if (error != nullptr) *error = openDatabaseFileRefusal(path);
+    return false;
+  }
   QString why;
   const QFileInfo target(path);
   if (target.exists() && !target.isFile() && !target.isDir()) {

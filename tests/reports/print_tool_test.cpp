@@ -200,6 +200,16 @@ TEST_F(PrintTool, APdfThatCannotBeWrittenFailsWithTheReasonAndLeavesNothing) {
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("无法写入文件 %1：").arg(missing))) << run.err.toStdString();
   EXPECT_EQ(leftBehind(dir.path()), QStringList());
 
+  // Never over the database being printed from, nor its write-ahead log.
+  for (const QString& target : {db, db + QStringLiteral("-wal")}) {
+    run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"), QStringLiteral("物料清单"),
+                   QStringLiteral("--pdf"), target});
+    EXPECT_EQ(run.exitCode, 1) << target.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  run = runTool({QStringLiteral("sql"), db, QStringLiteral("select count(*) from _sysreport")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();  // still the database
+
   // A PDF written over an older file replaces it whole, under its own name only.
   {
     QFile old(pdf);
