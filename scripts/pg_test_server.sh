@@ -4,6 +4,9 @@
 #   scripts/pg_test_server.sh start BUILD_DIR   initdb (first time) and start; prints the URI
 #   scripts/pg_test_server.sh stop  BUILD_DIR   stop it (no error when it is not running)
 #   scripts/pg_test_server.sh uri   BUILD_DIR   the URI of its maintenance database
+#   scripts/pg_test_server.sh crash BUILD_DIR   stop it as a crash would (immediate: no
+#                                               shutdown checkpoint, sessions cut off)
+#   scripts/pg_test_server.sh resume BUILD_DIR  start it again on the data it has (recovery)
 #
 # The data folder and the socket live under BUILD_DIR/pg_test_server. The server listens on
 # that socket only (no TCP port, so two build trees never collide) and trusts local
@@ -13,12 +16,17 @@
 #
 # Tests connect to $QUORIN_PG_TEST_URI (the `postgres` database, as the superuser `quorin`),
 # create a database of their own there and drop it afterwards.
+#
+# Durability is traded for speed (fsync=off, synchronous_commit=off): a commit may still sit in
+# the server's memory when it reports success. A test that proves what survives a server crash
+# turns synchronous_commit on for its own sessions (PGOPTIONS='-c synchronous_commit=on');
+# fsync=off loses nothing there, since the crash kills the server, not the machine.
 set -euo pipefail
 
 cmd=${1:-}
 build=${2:-}
 if [ -z "$cmd" ] || [ -z "$build" ]; then
-  echo "usage: $0 start|stop|uri BUILD_DIR" >&2
+  echo "usage: $0 start|stop|uri|crash|resume BUILD_DIR" >&2
   exit 2
 fi
 mkdir -p "$build"
@@ -46,6 +54,23 @@ as_server_user() {
     runuser -u postgres -- "$@"
   else
     "$@"
+  fi
+}
+
+# Starts the server on the data folder as it is.
+launch() {
+  # Throw-away data: durability is not wanted, speed is. Enough connections for the
+  # concurrency tests running beside the others.
+  if ! as_server_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 \
+         -o "-k $sock -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+         start >/dev/null; then
+    echo "pg_test_server: the server did not start; its log ($log):" >&2
+    cat "$log" >&2 || true
+    exit 1
+  fi
+  if ! "$bindir/pg_isready" -q -h "$sock" -p "$port" -t 30; then
+    echo "pg_test_server: the server does not answer on $sock" >&2
+    exit 1
   fi
 }
 
@@ -85,19 +110,14 @@ case "$cmd" in
       cat "$top/initdb.log" >&2
       exit 1
     fi
-    # Throw-away data: durability is not wanted, speed is. Enough connections for the
-    # concurrency tests running beside the others.
-    if ! as_server_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 \
-           -o "-k $sock -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-           start >/dev/null; then
-      echo "pg_test_server: the server did not start; its log ($log):" >&2
-      cat "$log" >&2 || true
-      exit 1
-    fi
-    if ! "$bindir/pg_isready" -q -h "$sock" -p "$port" -t 30; then
-      echo "pg_test_server: the server does not answer on $sock" >&2
-      exit 1
-    fi
+    launch
+    uri
+    ;;
+  crash)
+    as_server_user "$bindir/pg_ctl" -D "$data" -m immediate -w -t 60 stop >/dev/null
+    ;;
+  resume)
+    launch
     uri
     ;;
   stop)
@@ -106,7 +126,7 @@ case "$cmd" in
     fi
     ;;
   *)
-    echo "usage: $0 start|stop|uri BUILD_DIR" >&2
+    echo "usage: $0 start|stop|uri|crash|resume BUILD_DIR" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built quorin-tool as its own process, the way users and scripts run it.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +15,14 @@ struct ToolRun {
   QString err;
 };
 
-inline ToolRun runTool(const QStringList& args) {
+// environment: NAME=VALUE entries added to the tool's environment.
+inline ToolRun runTool(const QStringList& args, const QStringList& environment = {}) {
   QProcess p;
+  if (!environment.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& e : environment) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+    p.setProcessEnvironment(env);
+  }
   p.start(toolPath(), args);
   ToolRun r;
   if (!p.waitForFinished(60000)) return r;
