@@ -17,10 +17,11 @@
 # Tests connect to $QUORIN_PG_TEST_URI (the `postgres` database, as the superuser `quorin`),
 # create a database of their own there and drop it afterwards.
 #
-# Durability is traded for speed (fsync=off, synchronous_commit=off): a commit may still sit in
-# the server's memory when it reports success. A test that proves what survives a server crash
-# turns synchronous_commit on for its own sessions (PGOPTIONS='-c synchronous_commit=on');
-# fsync=off loses nothing there, since the crash kills the server, not the machine.
+# fsync=off and full_page_writes=off trade durability against a machine crash for speed; a
+# server crash (crash above) still loses nothing, since the written log is in the system's
+# cache. synchronous_commit stays on: off, a commit reported as done could still be only in the
+# server's memory and vanish in a server crash, and on costs these tests no measurable time
+# once fsync is off.
 set -euo pipefail
 
 cmd=${1:-}
@@ -59,10 +60,10 @@ as_server_user() {
 
 # Starts the server on the data folder as it is.
 launch() {
-  # Throw-away data: durability is not wanted, speed is. Enough connections for the
-  # concurrency tests running beside the others.
+  # Throw-away data: no durability against a machine crash (see above). Enough connections
+  # for the concurrency tests running beside the others.
   if ! as_server_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 \
-         -o "-k $sock -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+         -o "-k $sock -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=on -c full_page_writes=off -c max_connections=200" \
          start >/dev/null; then
     echo "pg_test_server: the server did not start; its log ($log):" >&2
     cat "$log" >&2 || true
@@ -114,7 +115,15 @@ case "$cmd" in
     uri
     ;;
   crash)
-    as_server_user "$bindir/pg_ctl" -D "$data" -m immediate -w -t 60 stop >/dev/null
+    # SIGQUIT is the immediate stop; sent at once, without pg_ctl's own start-up in between.
+    pid=$(head -1 "$data/postmaster.pid")
+    kill -QUIT "$pid"
+    for _ in $(seq 600); do
+      kill -0 "$pid" 2>/dev/null || exit 0
+      sleep 0.1
+    done
+    echo "pg_test_server: the server did not stop" >&2
+    exit 1
     ;;
   resume)
     launch

@@ -1,10 +1,8 @@
 // What a confirmation reported as done survives a server crash. The test runs a server of its
 // own (the shared test server keeps serving the other tests), stops it as a crash would right
 // after quorin-tool confirm exits 0, starts it again and finds the posting there.
-//
-// The test server trades durability for speed (synchronous_commit=off). Sessions proving a
-// crash turn it on for themselves, as a production server has it: PGOPTIONS reaches every
-// session quorin-tool opens.
+// (With synchronous_commit off, a commit reported as done may still be only in the server's
+// memory: the test server keeps it on for this.)
 #include "platform/db/connection.h"
 #include "support/tool_run.h"
 
@@ -44,30 +42,33 @@ class PrivateServer {
   QTemporaryDir dir_;
 };
 
-ToolRun runToolDurably(const QStringList& args) {
-  return runTool(args, {QStringLiteral("PGOPTIONS=-c synchronous_commit=on")});
-}
-
 TEST(ServerCrash, AConfirmationThatExitedZeroSurvivesAnImmediateStop) {
   PrivateServer server;
   const QString uri = server.start();
   ASSERT_FALSE(uri.isEmpty()) << server.err.toStdString();
-  ToolRun r = runToolDurably({QStringLiteral("init"), uri, QStringLiteral("--demo")});
+  ToolRun r = runTool({QStringLiteral("init"), uri, QStringLiteral("--demo")});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
-  r = runToolDurably({QStringLiteral("confirm"), uri, QStringLiteral("RK00000006"), QStringLiteral("--user"),
-                      QStringLiteral("admin"), QStringLiteral("--yes")});
-  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  // At once: no time for the server to write its log on its own.
-  ASSERT_TRUE(server.crash().isEmpty() && server.err.isEmpty()) << server.err.toStdString();
-  ASSERT_FALSE(server.resume().isEmpty()) << server.err.toStdString();
+  // Several documents, each confirmed and the server crashed at once (no time for it to write
+  // its log on its own), then started again.
+  for (const char* doccode : {"RK00000006", "CK00000011", "QC00000007"}) {
+    SCOPED_TRACE(doccode);
+    const QString code = QString::fromLatin1(doccode);
+    r = runTool({QStringLiteral("confirm"), uri, code, QStringLiteral("--user"), QStringLiteral("admin"),
+                        QStringLiteral("--yes")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    server.crash();
+    ASSERT_TRUE(server.err.isEmpty()) << server.err.toStdString();
+    ASSERT_FALSE(server.resume().isEmpty()) << server.err.toStdString();
 
-  Connection conn;
-  conn.open(uri);
-  EXPECT_EQ(conn.scalar(QStringLiteral("select docstatus from imatdoc_h where doccode='RK00000006'")).toInt(), 100);
-  EXPECT_EQ(conn.scalar(QStringLiteral("select count(*) from log_imatdoc_h where doccode='RK00000006' and event='确认'"))
-                .toInt(),
-            1);
+    Connection conn;
+    conn.open(uri);
+    EXPECT_EQ(conn.scalar(QStringLiteral("select docstatus from imatdoc_h where doccode=:c"), {{"c", code}}).toInt(), 100);
+    EXPECT_EQ(conn.scalar(QStringLiteral("select count(*) from log_imatdoc_h where doccode=:c and event='确认'"),
+                          {{"c", code}})
+                  .toInt(),
+              1);
+  }
 }
 
 }  // namespace

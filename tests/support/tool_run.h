@@ -1,7 +1,6 @@
 #pragma once
 // Runs the built quorin-tool as its own process, the way users and scripts run it.
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -15,14 +14,8 @@ struct ToolRun {
   QString err;
 };
 
-// environment: NAME=VALUE entries added to the tool's environment.
-inline ToolRun runTool(const QStringList& args, const QStringList& environment = {}) {
+inline ToolRun runTool(const QStringList& args) {
   QProcess p;
-  if (!environment.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& e : environment) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
-    p.setProcessEnvironment(env);
-  }
   p.start(toolPath(), args);
   ToolRun r;
   if (!p.waitForFinished(60000)) return r;
