@@ -81,7 +81,7 @@ TEST_F(ConfirmRoutineTest, BlockingAndWarningChecks) {
 }
 
 // The document's period must still be open when it posts: closed before the confirmation, or
-// by another user's period end while this user answers the warnings, nothing is posted.
+// by another user's period end while this user is asked, nothing is posted.
 TEST_F(ConfirmRoutineTest, ADocumentOfAClosedPeriodIsNotPosted) {
   db.conn().execute(QStringLiteral("insert into bal values ('2024-03', 'S1', 'M1', 5)"));
   addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
@@ -101,21 +101,14 @@ TEST_F(ConfirmRoutineTest, ADocumentOfAClosedPeriodIsNotPosted) {
   EXPECT_EQ(port.texts(), QStringList{QStringLiteral("当前期间未打开")});
   nothingPosted();
 
-  // Closed while the warning (price below cost) is on the screen: the transaction refuses.
+  // Closed by another user's period end while the question is on the screen: the transaction
+  // refuses.
   db.conn().execute(QStringLiteral("update gperiod set state='打开' where periodid='2024-03'"));
-  class ClosingReview : public PostingReview {
-   public:
-    explicit ClosingReview(Connection& c) : conn(c) {}
-    bool review(const std::vector<CheckMessage>&) override {
-      conn.execute(QStringLiteral("update gperiod set state='已结账' where periodid='2024-03'"));
-      return true;
-    }
-    Connection& conn;
-  } closing(db.conn());
   port.clear();
   port.answerNext(true);
-  const DocumentForm form = DocumentForm::load(db.conn(), 502);
-  EXPECT_EQ(confirmDocument(engine, form, QStringLiteral("OUT1"), 2, closing), ConfirmResult::Stopped);
+  port.whileNextQuestion(
+      [&] { db.conn().execute(QStringLiteral("update gperiod set state='已结账' where periodid='2024-03'")); });
+  EXPECT_EQ(confirm(502, QStringLiteral("OUT1")), ConfirmResult::Stopped);
   EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("是否确认单据"), QStringLiteral("当前期间未打开")}));
   nothingPosted();
 
