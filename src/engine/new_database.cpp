@@ -53,6 +53,10 @@ qint64 serverTableCount(Connection& conn) {
 
 bool isServerUri(const QString& path) { return isServerLocation(path); }
 
+void removeDatabaseFiles(const QString& path) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword) {
   if (isServerUri(path)) {
     createServerDatabase(path, content, adminPassword);
@@ -68,22 +72,19 @@ void createDatabase(const QString& path, DatabaseContent content, const QString&
                   QStringLiteral("）"));
   const QString building = claim.fileName();
   claim.close();
-  const auto removeBuilding = [&] {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(building + QLatin1String(suffix));
-  };
   try {
     Connection conn;
     conn.open(building, Connection::OpenMode::ReadWrite);
     fillDatabase(conn, content, adminPassword);
   } catch (...) {
-    removeBuilding();
+    removeDatabaseFiles(building);
     throw;
   }
   // Never over a file that appeared meanwhile: the rename refuses an existing name.
   QFile built(building);
   if (!built.rename(path)) {
     const QString reason = built.errorString();
-    removeBuilding();
+    removeDatabaseFiles(building);
     if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已存在：") + path);
     throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") + reason + QStringLiteral("）"));
   }

@@ -20,6 +20,9 @@ class Connection;
 // The tables a server database holds in its schema (0: empty, ready for init or copy).
 qint64 serverTableCount(Connection& conn);
 
+// Removes a database file and the journal and shared-memory files beside it.
+void removeDatabaseFiles(const QString& path);
+
 // Whether a database name is a server's URI (postgresql://…) rather than a file path.
 bool isServerUri(const QString& path);
 

@@ -4,7 +4,6 @@
 #include "platform/db/db_error.h"
 #include "tool/commands.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -38,7 +37,7 @@ int runInitCommand(const QStringList& args) {
       std::fprintf(stderr, "init: %s already exists (use --force to replace it)\n", qPrintable(maskedAddress(file)));
       return 1;
     }
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+    removeDatabaseFiles(file);
   }
   try {
     createDatabase(file, demo ? DatabaseContent::Demo : DatabaseContent::Empty, adminPassword);
