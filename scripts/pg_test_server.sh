@@ -4,6 +4,9 @@
 #   scripts/pg_test_server.sh start BUILD_DIR   initdb (first time) and start; prints the URI
 #   scripts/pg_test_server.sh stop  BUILD_DIR   stop it (no error when it is not running)
 #   scripts/pg_test_server.sh uri   BUILD_DIR   the URI of its maintenance database
+#   scripts/pg_test_server.sh crash BUILD_DIR   stop it as a crash would (immediate: no
+#                                               shutdown checkpoint, sessions cut off)
+#   scripts/pg_test_server.sh resume BUILD_DIR  start it again on the data it has (recovery)
 #
 # The data folder and the socket live under BUILD_DIR/pg_test_server. The server listens on
 # that socket only (no TCP port, so two build trees never collide) and trusts local
@@ -13,12 +16,18 @@
 #
 # Tests connect to $QUORIN_PG_TEST_URI (the `postgres` database, as the superuser `quorin`),
 # create a database of their own there and drop it afterwards.
+#
+# fsync=off and full_page_writes=off trade durability against a machine crash for speed; a
+# server crash (crash above) still loses nothing, since the written log is in the system's
+# cache. synchronous_commit stays on: off, a commit reported as done could still be only in the
+# server's memory and vanish in a server crash, and on costs these tests no measurable time
+# once fsync is off.
 set -euo pipefail
 
 cmd=${1:-}
 build=${2:-}
 if [ -z "$cmd" ] || [ -z "$build" ]; then
-  echo "usage: $0 start|stop|uri BUILD_DIR" >&2
+  echo "usage: $0 start|stop|uri|crash|resume BUILD_DIR" >&2
   exit 2
 fi
 mkdir -p "$build"
@@ -46,6 +55,23 @@ as_server_user() {
     runuser -u postgres -- "$@"
   else
     "$@"
+  fi
+}
+
+# Starts the server on the data folder as it is.
+launch() {
+  # Throw-away data: no durability against a machine crash (see above). Enough connections
+  # for the concurrency tests running beside the others.
+  if ! as_server_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 \
+         -o "-k $sock -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=on -c full_page_writes=off -c max_connections=200" \
+         start >/dev/null; then
+    echo "pg_test_server: the server did not start; its log ($log):" >&2
+    cat "$log" >&2 || true
+    exit 1
+  fi
+  if ! "$bindir/pg_isready" -q -h "$sock" -p "$port" -t 30; then
+    echo "pg_test_server: the server does not answer on $sock" >&2
+    exit 1
   fi
 }
 
@@ -85,19 +111,22 @@ case "$cmd" in
       cat "$top/initdb.log" >&2
       exit 1
     fi
-    # Throw-away data: durability is not wanted, speed is. Enough connections for the
-    # concurrency tests running beside the others.
-    if ! as_server_user "$bindir/pg_ctl" -D "$data" -l "$log" -w -t 60 \
-           -o "-k $sock -p $port -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-           start >/dev/null; then
-      echo "pg_test_server: the server did not start; its log ($log):" >&2
-      cat "$log" >&2 || true
-      exit 1
-    fi
-    if ! "$bindir/pg_isready" -q -h "$sock" -p "$port" -t 30; then
-      echo "pg_test_server: the server does not answer on $sock" >&2
-      exit 1
-    fi
+    launch
+    uri
+    ;;
+  crash)
+    # SIGQUIT is the immediate stop; sent at once, without pg_ctl's own start-up in between.
+    pid=$(head -1 "$data/postmaster.pid")
+    kill -QUIT "$pid"
+    for _ in $(seq 600); do
+      kill -0 "$pid" 2>/dev/null || exit 0
+      sleep 0.1
+    done
+    echo "pg_test_server: the server did not stop" >&2
+    exit 1
+    ;;
+  resume)
+    launch
     uri
     ;;
   stop)
@@ -106,7 +135,7 @@ case "$cmd" in
     fi
     ;;
   *)
-    echo "usage: $0 start|stop|uri BUILD_DIR" >&2
+    echo "usage: $0 start|stop|uri|crash|resume BUILD_DIR" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,7 @@
 #include "app/database_location.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/database_address.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ DatabaseLocation locateDatabase(const QString& dbArgument, const QString& progra
 }
 
 QString databaseCaption(const QString& location) {
-  if (isServerLocation(location)) return QStringLiteral("数据库服务器：") + location;
+  if (isServerLocation(location)) return QStringLiteral("数据库服务器：") + maskedAddress(location);
   return QStringLiteral("数据库文件：") + QDir::toNativeSeparators(location);
 }
 

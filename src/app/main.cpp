@@ -12,6 +12,7 @@
 #include "app/session.h"
 #include "engine/build_info.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_address.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -27,8 +28,8 @@ namespace {
 QString databaseFileProblem(const QString& path) {
   if (isServerLocation(path)) return QString();
   const QFileInfo info(path);
-  if (!info.exists()) return QStringLiteral("找不到数据库文件：") + path;
-  if (!info.isFile() || !info.isReadable()) return QStringLiteral("无法读取数据库文件：") + path;
+  if (!info.exists()) return QStringLiteral("找不到数据库文件：") + maskedAddress(path);
+  if (!info.isFile() || !info.isReadable()) return QStringLiteral("无法读取数据库文件：") + maskedAddress(path);
   return QString();
 }
 

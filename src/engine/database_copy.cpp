@@ -2,6 +2,7 @@
 
 #include "engine/new_database.h"
 #include "engine/sql_quote.h"
+#include "engine/table_checksum.h"
 #include "platform/db/connection.h"
 #include "platform/db/datasets/record_set.h"
 #include "platform/db/db_error.h"
@@ -31,13 +32,22 @@ std::vector<SourceObject> sourceObjects(Connection& source) {
   return out;
 }
 
-// Declared types of a table's columns, lower case, by column name.
-QHash<QString, QString> declaredTypes(Connection& source, const QString& table) {
+// A table's columns as the file declared them: lower-case types by column name, and the
+// primary key's columns in key order.
+struct SourceColumns {
+  QHash<QString, QString> types;
+  QStringList key;
+};
+
+SourceColumns sourceColumns(Connection& source, const QString& table) {
   RecordSet rs;
-  source.openInto(QStringLiteral("select name, lower(type) from pragma_table_info(:t)"),
+  source.openInto(QStringLiteral("select name, lower(type), pk from pragma_table_info(:t) order by pk"),
                   {{QStringLiteral("t"), table}}, rs);
-  QHash<QString, QString> out;
-  for (int r = 0; r < rs.recordCount(); ++r) out.insert(rs.text(r, 0).toLower(), rs.text(r, 1));
+  SourceColumns out;
+  for (int r = 0; r < rs.recordCount(); ++r) {
+    out.types.insert(rs.text(r, 0).toLower(), rs.text(r, 1));
+    if (rs.value(r, 2).toInt() > 0) out.key << rs.text(r, 0);
+  }
   return out;
 }
 
@@ -47,34 +57,79 @@ qint64 countRows(Connection& conn, const QString& table) {
   return conn.scalar(QStringLiteral("select count(*) from ") + quoted(table)).toLongLong();
 }
 
+// The server would cut a text at a NUL and replace bytes that are no UTF-8: such a value is
+// refused, not changed. Empty when the text arrives as it is.
+QString textFault(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return QStringLiteral("NUL 字符");
+  if (!QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) return QStringLiteral("无效的 UTF-8 字节");
+  return QString();
+}
+
+// Row r named by its primary key (or, without one, by the file's row number in the last field).
+QString rowKey(const RecordSet& rs, int r, const QStringList& key) {
+  if (key.isEmpty()) return QStringLiteral("rowid=") + rs.text(r, rs.fieldCount() - 1);
+  QStringList parts;
+  for (const QString& k : key) parts << k + u'=' + rs.text(r, rs.fieldIndex(k));
+  return parts.join(QStringLiteral(", "));
+}
+
+struct CopiedRows {
+  QStringList columns;    // quoted, in the order the checksum reads them
+  TableChecksum checksum;  // of the file's rows, in the forms the server's columns give
+};
+
 // The rows of one table, inserted one statement per row through one cached translation.
-void copyRows(Connection& source, Connection& target, const QString& table) {
+CopiedRows copyRows(Connection& source, Connection& target, const QString& table) {
+  const SourceColumns cols = sourceColumns(source, table);
   RecordSet rs;
-  source.openInto(QStringLiteral("select * from ") + quoted(table), {}, rs);
-  if (rs.recordCount() == 0) return;
-  const QHash<QString, QString> types = declaredTypes(source, table);
+  source.openInto(QStringLiteral("select *") + (cols.key.isEmpty() ? QStringLiteral(", _rowid_") : QString()) +
+                      QStringLiteral(" from ") + quoted(table),
+                  {}, rs);
+  const int columnCount = rs.fieldCount() - (cols.key.isEmpty() ? 1 : 0);
   QStringList columns, marks;
   std::vector<bool> binary;
-  for (int c = 0; c < rs.fieldCount(); ++c) {
+  for (int c = 0; c < columnCount; ++c) {
     columns << quoted(rs.fieldDef(c).name);
     marks << QStringLiteral(":p%1").arg(c);
-    binary.push_back(types.value(rs.fieldDef(c).name.toLower()).contains(QLatin1String("blob")));
+    binary.push_back(cols.types.value(rs.fieldDef(c).name.toLower()).contains(QLatin1String("blob")));
   }
+  RecordSet shape;
+  target.openInto(QStringLiteral("select %1 from %2 where 1=0").arg(columns.join(QLatin1Char(',')), quoted(table)), {},
+                  shape);
+  TableChecksum checksum(valueForms(shape, cols.types), false);
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
                              .arg(quoted(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
   Params params;
   for (int r = 0; r < rs.recordCount(); ++r) {
-    for (int c = 0; c < rs.fieldCount(); ++c) {
+    for (int c = 0; c < columnCount; ++c) {
       const Cell& cell = rs.cell(r, c);
       QVariant v;
-      if (cell.kind == Cell::Text && binary[size_t(c)])
+      if (cell.kind == Cell::Text && binary[size_t(c)]) {
         v = QByteArray(cell.s, qsizetype(cell.len));
-      else if (cell.kind != Cell::Null)
+      } else if (cell.kind != Cell::Null) {
+        if (cell.kind == Cell::Text) {
+          const QString fault = textFault(cell.textView());
+          if (!fault.isEmpty())
+            throw DbError(QStringLiteral("无法复制：表 %1 的行（%2）的列 %3 含有%4，服务器会改变它")
+                              .arg(table, rowKey(rs, r, cols.key), rs.fieldDef(c).name, fault));
+        }
         v = rs.value(r, c);
+      }
       params.insert(QStringLiteral("p%1").arg(c), v);
     }
     target.execute(insert, params);
+    checksum.addRow(rs, r);
   }
+  return {columns, checksum};
+}
+
+// The same checksum over what the server holds now.
+TableChecksum serverChecksum(Connection& target, const QString& table, const CopiedRows& copied) {
+  RecordSet rs;
+  target.openInto(QStringLiteral("select %1 from %2").arg(copied.columns.join(QLatin1Char(',')), quoted(table)), {}, rs);
+  TableChecksum checksum(copied.checksum.forms(), true);
+  checksum.addRows(rs);
+  return checksum;
 }
 
 // The file's AUTOINCREMENT counters (sqlite_sequence: the highest value ever handed out, which
@@ -122,6 +177,7 @@ std::vector<CopiedTable> copyDatabase(Connection& source, Connection& target) {
 
   const std::vector<SourceObject> objects = sourceObjects(source);
   std::vector<CopiedTable> tables;
+  std::vector<CopiedRows> copied;
   source.beginTrans();
   target.beginTrans();
   try {
@@ -132,18 +188,21 @@ std::vector<CopiedTable> copyDatabase(Connection& source, Connection& target) {
       if (o.type == QLatin1String("table")) target.executeScript(o.sql);
     for (const SourceObject& o : objects)
       if (o.type == QLatin1String("table")) {
-        copyRows(source, target, o.name);
+        copied.push_back(copyRows(source, target, o.name));
         tables.push_back({o.name, countRows(source, o.name), 0});
       }
     for (const char* type : {"index", "view", "trigger"})
       for (const SourceObject& o : objects)
         if (o.type == QLatin1String(type)) target.executeScript(o.sql);
     copyCounters(source, target);
-    for (CopiedTable& t : tables) {
+    for (size_t i = 0; i < tables.size(); ++i) {
+      CopiedTable& t = tables[i];
       t.targetRows = countRows(target, t.name);
       if (t.targetRows != t.sourceRows)
         throw DbError(QStringLiteral("复制后行数不符：表 %1 源 %2 行，目标 %3 行")
                           .arg(t.name).arg(t.sourceRows).arg(t.targetRows));
+      if (!(serverChecksum(target, t.name, copied[i]) == copied[i].checksum))
+        throw DbError(QStringLiteral("复制后数据不符：表 %1 在服务器上的值与文件中的不同").arg(t.name));
     }
     target.commitTrans();
   } catch (...) {

@@ -16,9 +16,11 @@ struct CopiedTable {
 
 // Recreates the source's tables, indexes, views and triggers on the target from their own
 // definitions, copies every row, sets each server counter (sequence) to the value the file's
-// counter had reached, and counts the rows of every table on both sides. All or nothing: DbError
-// (nothing written) when the target already holds a table, a definition or row is refused, or
-// a count differs. The source is read inside one read transaction, so it is a consistent copy.
+// counter had reached, and counts the rows of every table on both sides and compares a checksum
+// of their values. All or nothing: DbError (nothing written) when the target already holds a
+// table, a definition or row is refused, a text the server would change (a NUL in it, bytes
+// that are no UTF-8; named by table, key and column) is found outside a binary column, or a
+// count or checksum differs. The source is read inside one read transaction, so it is a consistent copy.
 std::vector<CopiedTable> copyDatabase(Connection& source, Connection& target);
 
 }  // namespace quorin

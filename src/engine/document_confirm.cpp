@@ -1,6 +1,7 @@
 #include "engine/document_confirm.h"
 
 #include "engine/document_form.h"
+#include "engine/document_save.h"
 #include "engine/engine_context.h"
 #include "engine/posting_lock.h"
 #include "engine/step_statement.h"
@@ -17,17 +18,18 @@ struct HeaderState {
   qint64 docstatus = 0;
   qint64 ct = 0;
   QString docdate;
+  bool periodOpen = false;  // the date lies in an open period of the form
   // The state the caller loaded: same status threshold and, where kept, the same ct.
   bool matches(const DocumentForm& form, qint64 loadedCt) const {
     return found && docstatus == form.predocstatus && (!hasCt || ct == loadedCt);
   }
 };
 
-HeaderState readHeader(Connection& conn, const DocumentForm& form, const QString& doccode) {
+HeaderState readHeader(EngineContext& ctx, const DocumentForm& form, const QString& doccode) {
   RecordSet rs;
-  conn.openInto(QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where doccode=:c and ") +
-                    form.formCondition(),
-                {{"c", doccode}}, rs);
+  ctx.connection().openInto(
+      QStringLiteral("select * from ") + form.hdtable + QStringLiteral(" where doccode=:c and ") + form.formCondition(),
+      {{"c", doccode}}, rs);
   HeaderState h;
   if (rs.isEmpty()) return h;
   h.found = true;
@@ -39,6 +41,7 @@ HeaderState readHeader(Connection& conn, const DocumentForm& form, const QString
   const Field date = rs.fieldByName(QStringLiteral("docdate"));
   const QDateTime dt = date.asDateTime();
   h.docdate = dt.isValid() ? dt.date().toString(QStringLiteral("yyyy-MM-dd")) : date.asString();
+  h.periodOpen = !openPeriodOfDocument(ctx, form, rs, h.docdate).isEmpty();
   return h;
 }
 
@@ -93,13 +96,17 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
                               qint64 ct, PostingReview& review) {
   Connection& conn = ctx.connection();
   UserPort& port = ctx.port();
-  const HeaderState before = readHeader(conn, form, doccode);
+  const HeaderState before = readHeader(ctx, form, doccode);
   if (!before.found) {
     port.message(QStringLiteral("单据 %1 不存在").arg(doccode));
     return ConfirmResult::Stopped;
   }
   if (!before.matches(form, ct)) {
     port.message(staleDocumentMessage());
+    return ConfirmResult::Stopped;
+  }
+  if (!before.periodOpen) {
+    port.message(closedPeriodMessage());
     return ConfirmResult::Stopped;
   }
   try {
@@ -120,10 +127,17 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
     conn.beginTrans();
     try {
       holdPostingLock(conn);
-      const HeaderState now = readHeader(conn, form, doccode);
+      const HeaderState now = readHeader(ctx, form, doccode);
       if (!now.matches(form, ct)) {
         conn.rollbackTrans();
         port.message(staleDocumentMessage());
+        return ConfirmResult::Stopped;
+      }
+      // A period end may have closed the document's period since it was saved or checked;
+      // it takes the posting lock too, so the state read here holds until the commit.
+      if (!now.periodOpen) {
+        conn.rollbackTrans();
+        port.message(closedPeriodMessage());
         return ConfirmResult::Stopped;
       }
       // What was checked before the question may have changed since: blocking checks again,

@@ -6,7 +6,9 @@
 // dialog in the window, standard error in quorin-tool); a blocking message stops there. Then
 // the question "是否确认单据". Then ONE transaction: the header row must still hold
 // predocstatus and the ct the caller loaded (else nothing runs and the user is told the
-// document was changed by another user), the blocking checks are evaluated again, every step
+// document was changed by another user), its date must still lie in an open period (else
+// "当前期间未打开": a period end may have come between the save and the confirmation), the
+// blocking checks are evaluated again, every step
 // of the group runs in sortid order over its data rows, the "确认" log row is written and the
 // header gets postdocstatus, postname, postdate and ct + 1. A failure anywhere rolls all of it
 // back: a document is posted completely, exactly once, or not at all.

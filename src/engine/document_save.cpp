@@ -126,7 +126,9 @@ bool overAllRows(RecordSet& rs, Work work) {
   return ok;
 }
 
-QString periodFor(EngineContext& ctx, const DocumentForm& form, RecordSet& header, const QString& docdate) {
+}  // namespace
+
+QString openPeriodOfDocument(EngineContext& ctx, const DocumentForm& form, RecordSet& header, const QString& docdate) {
   if (form.doctype == 8) {
     Field co = header.findField(QStringLiteral("companyid"));
     return openCompanyPeriodOf(ctx, co ? co.asString() : QString(), docdate);
@@ -134,7 +136,8 @@ QString periodFor(EngineContext& ctx, const DocumentForm& form, RecordSet& heade
   if (form.doctype == 16) return openFormPeriodOf(ctx, form.formid, docdate);
   return openPeriodOf(ctx, docdate);
 }
-}  // namespace
+
+QString closedPeriodMessage() { return QStringLiteral("当前期间未打开"); }
 
 bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& header,
                   ClientDataset* detail, RecordSet& gfield, SubDetail sub) {
@@ -161,10 +164,10 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
   return retryOnConflict(conn, [&]() -> bool {
     conn.beginTrans();
     try {
-      const QString periodid = periodFor(ctx, form, header, docdate);
+      const QString periodid = openPeriodOfDocument(ctx, form, header, docdate);
       if (periodid.isEmpty()) {
         conn.rollbackTrans();
-        ctx.port().message(QStringLiteral("当前期间未打开"));
+        ctx.port().message(closedPeriodMessage());
         return false;
       }
       if (!isNew && ctField) {

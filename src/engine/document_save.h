@@ -51,6 +51,13 @@ QString openCompanyPeriodOf(EngineContext& ctx, const QString& companyid, const 
 // ... and among the periods of the form's period type (header-only documents).
 QString openFormPeriodOf(EngineContext& ctx, int formid, const QString& isoDate);
 
+// The open period a document's date lies in, as its form finds it (by form.doctype, as the
+// save does), or empty text: a document outside every open period is neither saved nor
+// confirmed.
+QString openPeriodOfDocument(EngineContext& ctx, const DocumentForm& form, RecordSet& header, const QString& docdate);
+// What the user is told then.
+QString closedPeriodMessage();
+
 // A date field's value as an ISO date "yyyy-mm-dd" (empty when it holds none).
 QString isoDateOf(RecordSet& rs, const QString& field);
 

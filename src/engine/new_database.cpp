@@ -2,12 +2,15 @@
 
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_address.h"
 #include "platform/db/db_error.h"
 #include "platform/db/server_database.h"
 #include "platform/db/password_hash.h"
 #include "platform/db/sql/schema_script.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace quorin {
 
@@ -38,7 +41,7 @@ void createServerDatabase(const QString& uri, DatabaseContent content, const QSt
   conn.open(uri, Connection::OpenMode::ReadWrite);
   const qint64 tables = serverTableCount(conn);
   if (tables > 0)
-    throw DbError(QStringLiteral("数据库不是空的（已有 %1 个表）：") .arg(tables) + uri);
+    throw DbError(QStringLiteral("数据库不是空的（已有 %1 个表）：").arg(tables) + maskedAddress(uri));
   fillDatabase(conn, content, adminPassword);
 }
 
@@ -50,28 +53,40 @@ qint64 serverTableCount(Connection& conn) {
 
 bool isServerUri(const QString& path) { return isServerLocation(path); }
 
+void removeDatabaseFiles(const QString& path) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
 void createDatabase(const QString& path, DatabaseContent content, const QString& adminPassword) {
   if (isServerUri(path)) {
     createServerDatabase(path, content, adminPassword);
     return;
   }
-  // Claiming the name first means a file that appears meanwhile is never written over; an
-  // empty file is a valid empty SQLite database.
-  QFile claim(path);
-  if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-    if (claim.exists()) throw DbError(QStringLiteral("数据库文件已存在：") + path);
-    throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") +
-                  claim.errorString() + QStringLiteral("）"));
-  }
+  if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已存在：") + path);
+  // The database is made under a passing name beside the final one and renamed into place when
+  // complete: a process killed meanwhile leaves no half-made file under the real name.
+  QTemporaryFile claim(path + QStringLiteral(".creating-XXXXXX"));
+  claim.setAutoRemove(false);
+  if (!claim.open())
+    throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") + claim.errorString() +
+                  QStringLiteral("）"));
+  const QString building = claim.fileName();
   claim.close();
   try {
     Connection conn;
-    conn.open(path, Connection::OpenMode::ReadWrite);
+    conn.open(building, Connection::OpenMode::ReadWrite);
     fillDatabase(conn, content, adminPassword);
   } catch (...) {
-    // Only the file made here goes: it holds nothing but the failed attempt.
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+    removeDatabaseFiles(building);
     throw;
+  }
+  // Never over a file that appeared meanwhile: the rename refuses an existing name.
+  QFile built(building);
+  if (!built.rename(path)) {
+    const QString reason = built.errorString();
+    removeDatabaseFiles(building);
+    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件已存在：") + path);
+    throw DbError(QStringLiteral("无法创建数据库文件：") + path + QStringLiteral("（") + reason + QStringLiteral("）"));
   }
 }
 

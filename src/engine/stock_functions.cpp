@@ -11,6 +11,7 @@
 #include "platform/db/datasets/record_set.h"
 
 #include <QDate>
+#include <QTime>
 #include <QRegularExpression>
 #include <optional>
 
@@ -22,16 +23,24 @@ QString param(const FunctionParams& params, const char* name) {
   return params.value(QLatin1String(name)).trimmed();
 }
 
-// A date parameter: the short date form, a time of day after it ignored.
+// A time of day after a date: "hh:mm", "hh:mm:ss" or "hh:mm:ss.zzz".
+bool isTimeOfDay(const QString& text) {
+  for (const char* format : {"hh:mm", "hh:mm:ss", "hh:mm:ss.zzz"})
+    if (QTime::fromString(text, QLatin1String(format)).isValid()) return true;
+  return false;
+}
+
+// A date parameter: the short date form (or yyyy-mm-dd), optionally followed by a time of
+// day, which is ignored. Anything else after the date makes it no date.
 std::optional<QDate> readDate(const QString& text) {
   QString t = text.trimmed();
   const int cut = t.indexOf(QRegularExpression(QStringLiteral("[ T]")));
-  if (cut > 0) t = t.left(cut);
-  QDate d = parseShortDate(t);
-  if (!d.isValid()) {
-    const QDate iso = QDate::fromString(t, Qt::ISODate);
-    if (iso.isValid()) d = iso;
+  if (cut > 0) {
+    if (!isTimeOfDay(t.mid(cut + 1).trimmed())) return std::nullopt;
+    t = t.left(cut);
   }
+  QDate d = parseShortDate(t);
+  if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
   if (!d.isValid()) return std::nullopt;
   return d;
 }

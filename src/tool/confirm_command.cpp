@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/datasets/record_set.h"
 #include "tool/commands.h"
+#include "tool/parameter_limits.h"
 
 #include <cstdio>
 
@@ -88,6 +89,12 @@ int runConfirmCommand(const QStringList& args) {
     conn.open(file);
     ConfirmPort port;
     EngineContext ctx(conn, port);
+    if (const QString refused = tooLongFor(conn, QStringLiteral("--user"), user, QStringLiteral("_sysuser"),
+                                           QStringLiteral("usercode"));
+        !refused.isEmpty()) {
+      printErr(refused);
+      return 2;
+    }
     const QVariant name = conn.scalar(QStringLiteral("select username from _sysuser where usercode=:u"), {{"u", user}});
     if (!name.isValid()) {
       printErr(QStringLiteral("没有用户 %1").arg(user));

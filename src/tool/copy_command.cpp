@@ -1,7 +1,9 @@
 // quorin-tool copy: an embedded database copied to an empty server database, every table, row
-// and counter in one transaction; prints each table's row count as the server counted it.
+// and counter in one transaction, checked by count and by a checksum of the values; prints each
+// table's row count as the server counted it.
 #include "engine/database_copy.h"
 #include "platform/db/connection.h"
+#include "platform/db/database_address.h"
 #include "platform/db/db_error.h"
 #include "tool/commands.h"
 
@@ -17,7 +19,7 @@ int runCopyCommand(const QStringList& args) {
     return 2;
   }
   if (!QFileInfo(args[0]).isFile()) {
-    std::fprintf(stderr, "copy: %s is not a database file\n", qPrintable(args[0]));
+    std::fprintf(stderr, "copy: %s is not a database file\n", qPrintable(maskedAddress(args[0])));
     return 1;
   }
   try {
@@ -31,7 +33,7 @@ int runCopyCommand(const QStringList& args) {
       out << t.name << '\t' << t.targetRows << '\n';
       total += t.targetRows;
     }
-    out << "copied " << tables.size() << " tables, " << total << " rows; counts checked\n";
+    out << "copied " << tables.size() << " tables, " << total << " rows; counts and values checked\n";
   } catch (const DbError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.text()));
     return 1;

@@ -1,9 +1,9 @@
 // quorin-tool init: a new database with the system schema and, with --demo, the demo business.
 #include "engine/new_database.h"
+#include "platform/db/database_address.h"
 #include "platform/db/db_error.h"
 #include "tool/commands.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -34,10 +34,10 @@ int runInitCommand(const QStringList& args) {
   }
   if (!isServerUri(file) && QFileInfo::exists(file)) {
     if (!force) {
-      std::fprintf(stderr, "init: %s already exists (use --force to replace it)\n", qPrintable(file));
+      std::fprintf(stderr, "init: %s already exists (use --force to replace it)\n", qPrintable(maskedAddress(file)));
       return 1;
     }
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+    removeDatabaseFiles(file);
   }
   try {
     createDatabase(file, demo ? DatabaseContent::Demo : DatabaseContent::Empty, adminPassword);

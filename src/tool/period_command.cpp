@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "tool/commands.h"
+#include "tool/parameter_limits.h"
 #include "tool/console_user_port.h"
 
 #include <cstdio>
@@ -35,6 +36,14 @@ int runPeriodCommand(const QStringList& args) {
   try {
     Connection conn;
     conn.open(rest[0]);
+    // The name is a user's name; the period id is gperiod's key.
+    for (const QString& refused :
+         {tooLongFor(conn, QStringLiteral("--user"), user, QStringLiteral("_sysuser"), QStringLiteral("username")),
+          tooLongFor(conn, QStringLiteral("PERIODID"), rest[2], QStringLiteral("gperiod"), QStringLiteral("periodid"))})
+      if (!refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refused.toUtf8().constData());
+        return 2;
+      }
     ConsoleUserPort port;
     EngineContext ctx(conn, port);
     const PeriodOutcome outcome =

@@ -57,6 +57,17 @@ TEST_F(ConfirmCommandTest, ExitCodesAndWhatTheyLeave) {
   EXPECT_EQ(r.exitCode, 2);
 }
 
+TEST_F(ConfirmCommandTest, ADocumentOfAClosedPeriodIsRefused) {
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  db.conn().execute(QStringLiteral("update gperiod set state='已结账' where periodid='2024-03'"));
+  const ToolRun r = confirmRun(QStringLiteral("IN1"), {QStringLiteral("--yes")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.trimmed(), QStringLiteral("当前期间未打开"));
+  EXPECT_TRUE(rows(QStringLiteral("select * from bal")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h")), QStringList{QStringLiteral("0|2")});
+}
+
 TEST_F(ConfirmCommandTest, TwoProcessesConfirmingOneDocumentPostItOnce) {
   for (int round = 0; round < 3; ++round) {
     const QString code = QStringLiteral("IN%1").arg(round);

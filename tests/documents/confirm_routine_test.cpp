@@ -80,6 +80,45 @@ TEST_F(ConfirmRoutineTest, BlockingAndWarningChecks) {
   EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("1")});
 }
 
+// The document's period must still be open when it posts: closed before the confirmation, or
+// by another user's period end while this user is asked, nothing is posted.
+TEST_F(ConfirmRoutineTest, ADocumentOfAClosedPeriodIsNotPosted) {
+  db.conn().execute(QStringLiteral("insert into bal values ('2024-03', 'S1', 'M1', 5)"));
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  addDocument(QStringLiteral("OUT1"), 502, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 1}}, 8);
+  const auto nothingPosted = [&] {
+    EXPECT_FALSE(db.conn().inTransaction());
+    EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("5")});
+    EXPECT_TRUE(rows(QStringLiteral("select * from posted")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select * from log_doc_h")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h order by doccode")),
+              (QStringList{QStringLiteral("0|2"), QStringLiteral("0|2")}));
+  };
+
+  // Closed before: refused before any question.
+  db.conn().execute(QStringLiteral("update gperiod set state='已结账' where periodid='2024-03'"));
+  EXPECT_EQ(confirm(501, QStringLiteral("IN1")), ConfirmResult::Stopped);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("当前期间未打开")});
+  nothingPosted();
+
+  // Closed by another user's period end while the question is on the screen: the transaction
+  // refuses.
+  db.conn().execute(QStringLiteral("update gperiod set state='打开' where periodid='2024-03'"));
+  port.clear();
+  port.answerNext(true);
+  port.whileNextQuestion(
+      [&] { db.conn().execute(QStringLiteral("update gperiod set state='已结账' where periodid='2024-03'")); });
+  EXPECT_EQ(confirm(502, QStringLiteral("OUT1")), ConfirmResult::Stopped);
+  EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("是否确认单据"), QStringLiteral("当前期间未打开")}));
+  nothingPosted();
+
+  // Open again, the same document posts.
+  db.conn().execute(QStringLiteral("update gperiod set state='打开' where periodid='2024-03'"));
+  port.answerNext(true);
+  EXPECT_EQ(confirm(501, QStringLiteral("IN1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("7")});
+}
+
 TEST_F(ConfirmRoutineTest, AHostileTextInAPostedColumnStaysAValue) {
   const QString hostile = QStringLiteral("O'Brien'); delete from bal; --");
   addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});

@@ -83,6 +83,34 @@ TEST_F(DocumentWindowTest, AClosedPeriodIsRefusedWithoutDrawingACode) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("501_入库单 新单"));
 }
 
+// 确认 saves, then confirms in a transaction of its own: another user's period end lands between
+// the two, while the question is on the screen.
+TEST_F(DocumentWindowTest, APeriodEndedBetweenTheSaveAndTheConfirmationRefusesIt) {
+  Ttype05* w = openDocument(501);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "stcode", QStringLiteral("S1"));
+  enterLine(w, 0, QStringLiteral("M1"), QStringLiteral("3"), QStringLiteral("2"));
+  click(w, w->BT_save);
+  ASSERT_EQ(rows(QStringLiteral("select docstatus from doc_h")), QStringList{QStringLiteral("0")});
+  port.clear();
+  port.answerNext(true);
+  port.whileNextQuestion(
+      [&] { db.conn().execute(QStringLiteral("update gperiod set state='已结账' where periodid='2024-03'")); });
+  click(w, w->BT_postdata);
+  EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("是否确认单据"), QStringLiteral("当前期间未打开")}));
+  EXPECT_TRUE(rows(QStringLiteral("select * from bal")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("select * from posted")).isEmpty());
+  EXPECT_EQ(rows(QStringLiteral("select count(*) from log_doc_h where event='确认'")), QStringList{QStringLiteral("0")});
+  EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h")), QStringList{QStringLiteral("0")});
+  EXPECT_EQ(w->statusLable->text(), QStringLiteral("未确认"));
+
+  // Already ended when 确认 is clicked: the save inside 确认 refuses first.
+  port.clear();
+  click(w, w->BT_postdata);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("当前期间未打开")});
+  EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h")), QStringList{QStringLiteral("0")});
+}
+
 TEST_F(DocumentWindowTest, RequiredDetailFieldStopsTheSave) {
   Ttype05* w = openDocument(501);
   ASSERT_NE(w, nullptr);

@@ -91,6 +91,9 @@ TEST(DatabaseLocation, AServerUriIsTakenAsGiven) {
   EXPECT_EQ(loc.source, Source::Argument);
   EXPECT_EQ(loc.path, uri);
   EXPECT_EQ(databaseCaption(uri), QStringLiteral("数据库服务器：") + uri);
+  // The login window shows the caption: a password given in the URI is not shown with it.
+  EXPECT_EQ(databaseCaption(QStringLiteral("POSTGRESQL://clerk:s3cret@db.example/shop")),
+            QStringLiteral("数据库服务器：POSTGRESQL://clerk:***@db.example/shop"));
 }
 
 // The per-user place is the desktop's data folder named after the program.

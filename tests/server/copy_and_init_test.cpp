@@ -7,6 +7,7 @@
 #include "support/temp_database.h"
 #include "support/tool_run.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,6 +129,60 @@ TEST_F(ServerCopy, EveryTableRowAndCounterArrivesAndIsCounted) {
   r = runTool({QStringLiteral("copy"), path, target.uri()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("不是空的"))) << r.err.toStdString();
+}
+
+// A text the server would change (cut at a NUL, bytes that are no UTF-8 replaced) is refused,
+// named by table, key and column; the same bytes in a binary column arrive as they are.
+TEST_F(ServerCopy, ATextTheServerWouldChangeIsRefusedNamingTableKeyAndColumn) {
+  const struct {
+    const char* name;
+    const char* change;
+    const char* refusal;
+  } cases[] = {
+      {"NUL in a keyed table",
+       "update imatgeneral set matname='a'||char(0)||'b' where rowid=(select min(rowid) from imatgeneral)",
+       "无法复制：表 imatgeneral 的行（rowid=%1）的列 matname 含有NUL 字符，服务器会改变它"},
+      {"bytes that are no UTF-8",
+       "update imatgeneral set matname=cast(x'61ff62' as text) where rowid=(select min(rowid) from imatgeneral)",
+       "无法复制：表 imatgeneral 的行（rowid=%1）的列 matname 含有无效的 UTF-8 字节，服务器会改变它"},
+      {"NUL in a table without a key", "insert into _sysdict (dictid, dictvalue) values ('zz', 'a'||char(0)||'b')",
+       "无法复制：表 _sysdict 的行（rowid=%2）的列 dictvalue 含有NUL 字符，服务器会改变它"},
+  };
+  const QString firstMaterial = file.scalar(QStringLiteral("select min(rowid) from imatgeneral")).toString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.close();
+    QFile::remove(path);
+    createDatabase(path, DatabaseContent::Demo);
+    file.open(path);
+    file.execute(QString::fromUtf8(c.change));
+    const QString dictRow = file.scalar(QStringLiteral("select max(_rowid_) from _sysdict")).toString();
+    file.close();
+    const ToolRun r = runTool({QStringLiteral("copy"), path, target.uri()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.trimmed(), QString::fromUtf8(c.refusal)
+                                  .replace(QLatin1String("%1"), firstMaterial)
+                                  .replace(QLatin1String("%2"), dictRow));
+    Connection server;
+    server.open(target.uri());
+    EXPECT_EQ(serverTableCount(server), 0);
+    file.open(path);
+  }
+
+  // In a binary column a NUL and bytes that are no UTF-8 are just bytes.
+  file.close();
+  QFile::remove(path);
+  createDatabase(path, DatabaseContent::Demo);
+  file.open(path);
+  file.execute(QStringLiteral("insert into sysfile (formid, filename, filevalue) values (1, 'b.bin', x'610062ff00')"));
+  file.close();
+  const ToolRun r = runTool({QStringLiteral("copy"), path, target.uri()});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("counts and values checked"))) << r.out.toStdString();
+  Connection server;
+  server.open(target.uri());
+  EXPECT_EQ(server.scalar(QStringLiteral("select encode(filevalue, 'hex') from sysfile where filename='b.bin'")).toString(),
+            QStringLiteral("610062ff00"));
 }
 
 TEST_F(ServerCopy, ARowTheServerRefusesLeavesTheTargetEmpty) {

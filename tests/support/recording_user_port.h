@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace quorin::test {
@@ -27,6 +29,7 @@ class RecordingUserPort : public UserPort {
   void error(const QString& text) override { record(Kind::Error, text); }
   bool question(const QString& text) override {
     record(Kind::Question, text);
+    if (whileAsking_) std::exchange(whileAsking_, nullptr)();
     if (answers_.empty()) {
       ADD_FAILURE() << "unscripted question: " << text.toStdString();
       return false;
@@ -48,6 +51,8 @@ class RecordingUserPort : public UserPort {
   // Scripts: answers to the next questions, files the next dialogs return ("" = cancel).
   void answerNext(bool yes) { answers_.push_back(yes); }
   void chooseNextFile(const QString& path) { files_.push_back(path); }
+  // Work done while the next question is on the screen (another user acting meanwhile).
+  void whileNextQuestion(std::function<void()> work) { whileAsking_ = std::move(work); }
 
   const std::vector<Entry>& entries() const { return entries_; }
   // Every text shown, in order, whatever its kind.
@@ -78,6 +83,7 @@ class RecordingUserPort : public UserPort {
 
   std::vector<Entry> entries_;
   std::deque<bool> answers_;
+  std::function<void()> whileAsking_;
   std::deque<QString> files_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/connection_backend.h"
+#include "platform/db/database_address.h"
 #include "platform/db/datasets/record_set.h"
 #include "platform/db/db_error.h"
 #include "platform/db/postgres/pg_connection.h"
@@ -39,6 +40,8 @@ ConnectionBackend& Connection::live() const {
 
 void Connection::open(const QString& location, OpenMode mode) {
   close();
+  // Before anything reads it: no password in any form, and none in what an error would show.
+  if (addressCarriesPassword(location)) throw DbError(passwordInAddressMessage());
   if (isServerLocation(location)) {
     backend_ = openPostgres(location, mode == OpenMode::ReadOnly);
   } else {

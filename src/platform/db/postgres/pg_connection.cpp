@@ -1,5 +1,6 @@
 #include "platform/db/postgres/pg_connection.h"
 
+#include "platform/db/database_address.h"
 #include "platform/db/postgres/pg_parameters.h"
 #include "platform/db/postgres/pg_pipeline.h"
 #include "platform/db/postgres/pg_result.h"
@@ -109,21 +110,22 @@ class PgConnection : public ConnectionBackend {
 };
 }  // namespace
 
-std::unique_ptr<ConnectionBackend> openPostgres(const QString& uri, bool readOnly) {
+std::unique_ptr<ConnectionBackend> openPostgres(const QString& address, bool readOnly) {
+  const QString uri = normalizedServerUri(address);
   const QByteArray u = uri.toUtf8();
   char* err = nullptr;
   PQconninfoOption* opts = PQconninfoParse(u.constData(), &err);
   if (!opts) {
+    // libpq quotes the address it could not read; a password in it is never shown.
     QString text = QString::fromUtf8(err ? err : "").trimmed();
     PQfreemem(err);
-    throw DbError(QStringLiteral("数据库地址无效: %1").arg(text));
+    throw DbError(QStringLiteral("数据库地址无效: %1").arg(addressCarriesPassword(uri) ? maskedAddress(uri) : text));
   }
   bool hasPassword = false;
   for (PQconninfoOption* o = opts; o->keyword; ++o)
     if (std::string(o->keyword) == "password" && o->val && *o->val) hasPassword = true;
   PQconninfoFree(opts);
-  if (hasPassword)
-    throw DbError(QStringLiteral("数据库地址中不能写密码：请用 PGPASSWORD、~/.pgpass 或服务文件提供密码"));
+  if (hasPassword) throw DbError(passwordInAddressMessage());
 
   PGconn* conn = PQconnectdb(u.constData());
   if (!conn) throw DbError(QStringLiteral("无法连接数据库服务器"));

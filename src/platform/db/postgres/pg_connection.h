@@ -7,7 +7,7 @@
 
 namespace quorin {
 
-// uri: postgresql://USER@HOST[:PORT]/NAME (libpq reads it; a socket folder may stand for the
+// uri: postgresql://USER@HOST[:PORT]/NAME, or postgres://, the scheme in any case (libpq reads it; a socket folder may stand for the
 // host, percent-encoded). The password comes from libpq's own mechanisms (PGPASSWORD,
 // ~/.pgpass, a service file); a URI that carries one is refused, so it never reaches a
 // command line, a settings file or a log of ours. DbError with the server's text when the
