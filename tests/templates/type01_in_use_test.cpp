@@ -10,15 +10,7 @@ using Kind = RecordingUserPort::Kind;
 
 const QString kA01Used = QStringLiteral("数据仍在使用，不能删除：\n订单明细（line.matcode）使用了“A01”");
 
-class Type01InUse : public Type01Test {
- protected:
-  int rowOf(Ttype01* w, const char* code, const char* field = "code") {
-    for (int r = 0; r < w->client_hdtable->recordCount(); ++r)
-      if (text(w, r, field) == QLatin1String(code)) return r;
-    ADD_FAILURE() << code;
-    return 0;
-  }
-};
+using Type01InUse = Type01Test;
 
 TEST_F(Type01InUse, EveryWayOfDeletingRefusesAUsedRow) {
   Ttype01* w = open(11);
