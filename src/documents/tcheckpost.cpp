@@ -4,13 +4,20 @@
 #include "platform/ui/data_grid.h"
 #include "platform/ui/grid_column.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorin {
+
+namespace {
+// Room the grid's title cell leaves around its text, both sides together, plus a pixel.
+constexpr int kTitleMargin = 8;
+}  // namespace
 
 Tcheckpost::Tcheckpost(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("Tcheckpost"));
@@ -29,10 +36,13 @@ Tcheckpost::Tcheckpost(QWidget* parent) : QDialog(parent) {
   DBGridEh1->setDataSet(messages);
   DBGridEh1->setReadOnly(true);
   struct Col { const char* field; const char* title; int width; bool check; };
+  const QFontMetrics titleFont = DBGridEh1->tableView()->horizontalHeader()->fontMetrics();
   for (const Col& c : {Col{"warnflag", "报警", 27, true}, Col{"errorflag", "错误", 35, true},
                        Col{"infomessage", "错误提示", 305, false}}) {
-    GridColumn* col = DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    col->setWidth(c.width);
+    const QString title = QString::fromUtf8(c.title);
+    GridColumn* col = DBGridEh1->addColumn(QString::fromLatin1(c.field), title);
+    // The check-box columns are narrow, but never so narrow that their title is cut.
+    col->setWidth(std::max(c.width, titleFont.horizontalAdvance(title) + kTitleMargin));
     if (c.check) col->setCheckBoxes(true);
   }
   DBGridEh1->tableView()->verticalHeader()->setDefaultSectionSize(50);

@@ -61,26 +61,32 @@ void setPlace(RecordSet& rows, const TreePlace& place) {
   rows.fieldByName(QStringLiteral("parentrowid")).setValue(place.parentrowid);
 }
 
+QList<int> subtreeRows(const RecordSet& rows, const QString& code) {
+  QList<int> found;
+  if (code.isEmpty() || !rows.active()) return found;
+  const int codeCol = column(rows, "treecontrol");
+  for (int row = 0; row < rows.recordCount(); ++row)
+    if (inSubtree(rows.text(row, codeCol), code)) found << row;
+  return found;
+}
+
 int deleteSubtree(RecordSet& rows, const QString& code) {
   if (code.isEmpty() || !rows.active()) return 0;
-  const int codeCol = column(rows, "treecontrol");
   if (rows.isEditing()) rows.post();
-  int deleted = 0;
+  const QList<int> subtree = subtreeRows(rows, code);
   rows.beginUpdate();
   try {
     // From the last row up: deleting a row leaves the rows before it where they are.
-    for (int row = rows.recordCount() - 1; row >= 0; --row) {
-      if (!inSubtree(rows.text(row, codeCol), code)) continue;
-      rows.moveTo(row);
+    for (auto row = subtree.crbegin(); row != subtree.crend(); ++row) {
+      rows.moveTo(*row);
       rows.deleteRecord();
-      ++deleted;
     }
   } catch (...) {
     rows.endUpdate();
     throw;
   }
   rows.endUpdate();
-  return deleted;
+  return int(subtree.size());
 }
 
 MoveResult moveSubtree(RecordSet& rows, const QString& dragged, const QString& target) {

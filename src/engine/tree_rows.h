@@ -5,6 +5,7 @@
 // (tree_codes.h); the changes stay in the dataset's change log until saved.
 #include "platform/db/datasets/client_dataset.h"
 
+#include <QList>
 #include <QString>
 
 namespace quorin {
@@ -23,6 +24,8 @@ TreePlace siblingPlace(const QString& siblingCode, const QString& siblingParentR
 // Writes the place into the current row, which must be in edit or insert state.
 void setPlace(RecordSet& rows, const TreePlace& place);
 
+// The visible rows whose code begins with code, in order: a row and its subtree.
+QList<int> subtreeRows(const RecordSet& rows, const QString& code);
 // Deletes every visible row whose code begins with code; returns how many.
 int deleteSubtree(RecordSet& rows, const QString& code);
 

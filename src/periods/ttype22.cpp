@@ -32,6 +32,8 @@ void reread(RecordSet* inMemory, RecordSet* data) {
   }
   if (auto* query = qobject_cast<Query*>(data)) query->requery();
 }
+
+QString notRunText(const QString& formname) { return formname + QStringLiteral(" 未执行"); }
 }  // namespace
 
 Ttype22::Ttype22(const FrameServices& services, QWidget* parent) : TemplateFrame(services, parent) {
@@ -115,20 +117,29 @@ void Ttype22::Action1Execute(int tag) {
 void Ttype22::returnClick() { execute(); }
 
 bool Ttype22::execute() {
+  const QString formname = gformText("formname");
+  PeriodOutcome outcome = PeriodOutcome::Done;
   try {
     if (client_hdtable->isEditing()) client_hdtable->post();
     if (formid == 75) {
-      sp_openperiod(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")));
+      outcome = sp_openperiod(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")));
     } else if (formid == 77) {
       ProgressDialog progress(this, windowTitle());
-      periodend(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")), &progress);
+      outcome = periodend(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")), &progress);
     }
-    if (request.refreshOrigin) refreshOrigin();
   } catch (const DbError& e) {
-    port().error(e.text());
+    // Rolled back: the user reads why, and that nothing was done.
+    port().error(e.text() + u'\n' + notRunText(formname));
     return false;
   }
-  port().message(gformText("formname") + QStringLiteral(" 执行完毕"));
+  // After the refusal's own warning, the window stays open for another period.
+  if (outcome == PeriodOutcome::Refused) {
+    port().warning(notRunText(formname));
+    return false;
+  }
+  // The operation is done whatever becomes of re-reading the window the link came from.
+  if (request.refreshOrigin) guarded([&] { refreshOrigin(); });
+  port().message(formname + QStringLiteral(" 执行完毕"));
   close();
   return true;
 }

@@ -5,7 +5,8 @@
 // parameter user. A link may fill the parameters and, with link mode 1, run the operation
 // at once without showing the window. After running, the window tells the user
 // formname + " 执行完毕" and closes; it re-reads the window the link came from when the link
-// asks for it.
+// asks for it. An operation that was refused or failed is reported as formname + " 未执行",
+// and the window stays open (a link mode 1 run shows it).
 //
 // The parameter row lives only in memory. Look-up parameters open no look-up window here:
 // their values are typed or handed over by the link.

@@ -46,6 +46,8 @@ DesignerBandItem::DesignerBandItem(ReportDesigner& designer, int band, double wi
   setBrush(Qt::white);
 }
 
+QRectF DesignerBandItem::boundingRect() const { return rect().adjusted(0, -kCaptionHeight, 0, 0); }
+
 void DesignerBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   const report::ReportBand& band = designer_.layout().bands[size_t(band_)];
   const QRectF r = rect();

@@ -20,6 +20,9 @@ class DesignerBandItem : public QGraphicsRectItem {
   DesignerBandItem(ReportDesigner& designer, int band, double width, double height);
   int band() const { return band_; }
   static constexpr double kCaptionHeight = 5.0;  // the caption strip above a band, mm
+  // The band and its caption strip: all it paints, so that what passes over the strip is
+  // painted over again.
+  QRectF boundingRect() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  protected:

@@ -122,19 +122,37 @@ TEST_F(PeriodWindows, PeriodEndRunsOnF2TellsTheUserAndCloses) {
             QStringList{"15|9"});
 }
 
-TEST_F(PeriodWindows, ARefusedOperationWarnsAndStillFinishes) {
-  auto* w = open<Ttype22>(75, 22);
-  ASSERT_NE(w, nullptr);
-  type(w->Panel3->controlFor(QStringLiteral("periodid")), QStringLiteral("2026-03"));
-  w->BT_execute->trigger();
-  settle();
-  ASSERT_EQ(port.entries().size(), 2u);
-  EXPECT_EQ(port.entries()[0].kind, Kind::Warning);
-  EXPECT_EQ(port.entries()[0].text, QStringLiteral("该期间不处于未未启用状态！"));
-  EXPECT_EQ(port.entries()[0].title, QStringLiteral("注意"));
-  EXPECT_EQ(port.entries()[1].kind, Kind::Message);
-  EXPECT_EQ(port.entries()[1].text, QStringLiteral("期间开账 执行完毕"));
+TEST_F(PeriodWindows, ARefusedOperationWarnsSaysItDidNotRunAndStaysOpen) {
+  struct Case {
+    int formid;
+    const char* periodid;
+    const char* refusal;
+    const char* notRun;
+  };
+  const Case cases[] = {{75, "2026-03", "该期间不处于未未启用状态！", "期间开账 未执行"},
+                        {77, "2026-02", "该期间不处于打开状态，不能结账！！", "期末结账 未执行"},
+                        {77, "2026-04", "该期间不处于打开状态，不能结账！！", "期末结账 未执行"}};
+  for (const Case& c : cases) {
+    port.clear();
+    auto* w = open<Ttype22>(c.formid, 22);
+    ASSERT_NE(w, nullptr);
+    type(w->Panel3->controlFor(QStringLiteral("periodid")), QString::fromUtf8(c.periodid));
+    w->BT_execute->trigger();
+    settle();
+    ASSERT_EQ(port.entries().size(), 2u) << c.periodid;
+    EXPECT_EQ(port.entries()[0].kind, Kind::Warning);
+    EXPECT_EQ(port.entries()[0].text, QString::fromUtf8(c.refusal));
+    EXPECT_EQ(port.entries()[0].title, QStringLiteral("注意"));
+    EXPECT_EQ(port.entries()[1].kind, Kind::Warning);
+    EXPECT_EQ(port.entries()[1].text, QString::fromUtf8(c.notRun));
+    // The user can correct the period and run again.
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    settle();
+  }
   EXPECT_EQ(db.rows(QStringLiteral("select count(*) from log_gperiod")), QStringList{"0"});
+  EXPECT_EQ(db.rows(QStringLiteral("select periodid, state from gperiod order by periodid")),
+            (QStringList{"2026-02|已结账", "2026-03|打开", "2026-04|未启用", "2026-12|打开"}));
 }
 
 TEST_F(PeriodWindows, LinkModeOneRunsUnseenAndRereadsTheOriginatingList) {
@@ -173,6 +191,7 @@ TEST_F(PeriodWindows, AFailedLinkModeRunShowsTheWindowAndChangesNothing) {
   ASSERT_EQ(port.entries().size(), 1u);
   EXPECT_EQ(port.entries()[0].kind, Kind::Error);
   EXPECT_TRUE(port.entries()[0].text.contains(QStringLiteral("injected failure")));
+  EXPECT_TRUE(port.entries()[0].text.endsWith(QStringLiteral("\n期末结账 未执行"))) << port.entries()[0].text.toStdString();
   EXPECT_EQ(db.rows(QStringLiteral("select state from gperiod where periodid='2026-03'")), QStringList{"打开"});
   EXPECT_EQ(db.rows(QStringLiteral("select count(*) from imatstbalance where periodid='2026-04'")), QStringList{"2"});
 }

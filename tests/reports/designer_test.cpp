@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QUndoStack>
 
 namespace quorin::test {
@@ -153,6 +155,42 @@ TEST_F(Designer, SaveHandsTheLayoutOverAndMarksItClean) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].bands[1].objects.empty());
   EXPECT_TRUE(designer->undoStack()->isClean());
+}
+
+}  // namespace
+}  // namespace quorin::test
+
+namespace quorin::test {
+namespace {
+
+// A view repaints only what items say they cover: an item painting outside its bounding
+// rectangle leaves a trail where something moved over that part. Every item of the page
+// paints inside its own.
+TEST_F(Designer, ItemsPaintOnlyInsideTheirBounds) {
+  constexpr double kPixelsPerMm = 8;
+  constexpr int kMargin = 40;  // pixels around the bounds, where nothing may be painted
+  for (QGraphicsItem* item : designer->scene()->items()) {
+    const QRectF bounds = item->boundingRect();
+    QImage image(int(bounds.width() * kPixelsPerMm) + 2 * kMargin, int(bounds.height() * kPixelsPerMm) + 2 * kMargin,
+                 QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(kMargin, kMargin);
+    painter.scale(kPixelsPerMm, kPixelsPerMm);
+    painter.translate(-bounds.topLeft());
+    QStyleOptionGraphicsItem option;
+    option.state = item->isSelected() ? QStyle::State_Selected : QStyle::State_None;
+    item->paint(&painter, &option, nullptr);
+    painter.end();
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const bool inBounds = x >= kMargin - 1 && y >= kMargin - 1 && x <= image.width() - kMargin &&
+                              y <= image.height() - kMargin;
+        if (!inBounds && qAlpha(image.pixel(x, y)) != 0) ++outside;
+      }
+    EXPECT_EQ(outside, 0) << (dynamic_cast<DesignerBandItem*>(item) ? "band" : "object");
+  }
 }
 
 }  // namespace

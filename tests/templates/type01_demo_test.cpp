@@ -2,6 +2,7 @@
 // Enter, its unit through the ellipsis, gets its price with tax from the formula and its
 // creator from the initial values, and is saved.
 #include "platform/db/assets.h"
+#include "engine/tree_dataset.h"
 #include "templates/type02/ttype02.h"
 #include "type01_fixture.h"
 
@@ -85,6 +86,36 @@ TEST_F(Type01DemoTest, NewMaterialThroughLookUpsFormulasAndInitialValues) {
                  " createdate from imatgeneral where matcode='9901001'"),
             QStringList{QStringLiteral("bar|0101|螺纹钢|") + firstUnit +
                         QStringLiteral("|100|0.13|113|张三|2024-03-05 10:20:30")});
+}
+
+// The roads of the stock lists: a material with documents and stock, and its category, stay.
+TEST_F(Type01DemoTest, AMaterialAndACategoryInUseAreNotDeleted) {
+  Ttype01* materials = open(103);
+  ASSERT_NE(materials, nullptr);
+  ASSERT_TRUE(materials->client_hdtable->locate(QStringLiteral("matcode"), QStringLiteral("0101004")));
+  click(materials, materials->BT_Del);
+  const QStringList shown = port.texts(RecordingUserPort::Kind::Warning);
+  ASSERT_EQ(shown.size(), 1) << port.texts().join(u'\n').toStdString();
+  for (const QString& line : {QStringLiteral("数据仍在使用，不能删除：\n"),
+                              QStringLiteral("销售出库单、其他入库单、其他出库单（imatdoc_d.matcode）使用了“0101004”"),
+                              QStringLiteral("库存余额（imatstbalance.matcode）使用了“0101004”")})
+    EXPECT_TRUE(shown[0].contains(line)) << shown[0].toStdString();
+  EXPECT_FALSE(materials->hasUnsavedChanges());
+
+  port.clear();
+  registry.open({101, 2});
+  settle();
+  ASSERT_FALSE(trees.isEmpty());
+  Ttype02* groups = trees.last();
+  ASSERT_NE(groups, nullptr);
+  ASSERT_TRUE(groups->client_hdtable->locate(QStringLiteral("matgroup"), QStringLiteral("0101")));
+  QTest::mouseClick(groups->toolButton(groups->BT_Del), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(port.texts(RecordingUserPort::Kind::Warning).size(), 1);
+  EXPECT_TRUE(port.texts().first().contains(QStringLiteral("物料、物料（按类别）（imatgeneral.matgroup）使用了“0101”")))
+      << port.texts().first().toStdString();
+  EXPECT_FALSE(groups->hasUnsavedChanges());
+  EXPECT_EQ(rows("select count(*) from imatgroup where matgroup='0101'"), QStringList{"1"});
 }
 
 }  // namespace

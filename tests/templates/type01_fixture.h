@@ -185,6 +185,12 @@ class Type01Test : public ::testing::Test {
     RecordSet& rs = *w->client_hdtable;
     return rs.text(row, rs.fieldIndex(QLatin1String(field)));
   }
+  // The row whose field holds the value; -1 when none does.
+  static int rowOf(Ttype01* w, const char* value, const char* field = "code") {
+    for (int row = 0; row < w->client_hdtable->recordCount(); ++row)
+      if (text(w, row, field) == QLatin1String(value)) return row;
+    return -1;
+  }
 
   // ----- the database afterwards -----
   // Rows of a statement, each as its columns joined with "|".

@@ -16,12 +16,6 @@ class Type01TypingTest : public Type01Test {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
     QApplication::processEvents();
   }
-  // The list's row that holds a material code; -1 when none.
-  static int rowOf(Ttype01* w, const char* code) {
-    for (int row = 0; row < w->client_hdtable->recordCount(); ++row)
-      if (text(w, row, "code") == QLatin1String(code)) return row;
-    return -1;
-  }
   QStringList materials() { return rows("select code, name, grp from mat order by rowid"); }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/grid_builder.h"
 #include "templates/common/grid_formats.h"
 #include "templates/common/query_panel.h"
@@ -36,6 +37,7 @@ Ttype01::~Ttype01() = default;
 
 void Ttype01::buildControls() {
   dbg1 = addEditGrid(client_hdtable);
+  guardDeletesInUse(engine(), *dbg1);
   dbg1->setMultiSelect(true);
 
   Panelquery = new QueryPanel(engine());

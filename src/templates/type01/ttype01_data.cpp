@@ -10,6 +10,7 @@
 #include "platform/db/datasets/query.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 
 #include <QAction>
 #include <QLabel>
@@ -74,7 +75,9 @@ void Ttype01::client_hdtableAfterInsert() {
 
 void Ttype01::BT_DelClick() {
   if (!BT_Del->isVisible() || !client_hdtable->active() || client_hdtable->isEmpty()) return;
-  guarded([&] { client_hdtable->deleteRecord(); });
+  guarded([&] {
+    if (mayDeleteCurrent(engine(), *client_hdtable)) client_hdtable->deleteRecord();
+  });
 }
 
 void Ttype01::BT_cancelClick() {

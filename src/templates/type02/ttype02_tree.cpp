@@ -12,6 +12,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/tree_panel.h"
 
 #include <QLabel>
@@ -116,23 +117,27 @@ void Ttype02::addRow(bool child) {
   const QString parentrowid = textOf(rs, "parentrowid");
   const int node = code.isEmpty() ? -1 : treePanel->SearchNode(code);
 
-  QuietHooks quiet(loaded);
-  rs.append();
-  const QString newRowid = rs.fieldByName(QStringLiteral("rowid")).asString();
-  for (const QString& name : {treeset.nodeid, treeset.listfield}) {
-    if (name.isEmpty()) continue;
-    if (Field f = rs.findField(name)) f.clear();
+  {
+    QuietHooks quiet(loaded);
+    rs.append();
+    const QString newRowid = rs.fieldByName(QStringLiteral("rowid")).asString();
+    for (const QString& name : {treeset.nodeid, treeset.listfield}) {
+      if (name.isEmpty()) continue;
+      if (Field f = rs.findField(name)) f.clear();
+    }
+    int added = -1;
+    if (child && !code.isEmpty()) {
+      setPlace(rs, childPlace(code, rowid, newRowid));
+      added = treePanel->addChild(node, rs.fieldByName(QStringLiteral("treecontrol")).asString(), treePanel->captionOf(rs));
+    } else {
+      // Beside the current row; the first row of an empty list is a root.
+      setPlace(rs, code.isEmpty() ? TreePlace{newRowid, QString()} : siblingPlace(code, parentrowid, newRowid));
+      added = treePanel->addSibling(node, rs.fieldByName(QStringLiteral("treecontrol")).asString(), treePanel->captionOf(rs));
+    }
+    treePanel->selectNode(added);
   }
-  int added = -1;
-  if (child && !code.isEmpty()) {
-    setPlace(rs, childPlace(code, rowid, newRowid));
-    added = treePanel->addChild(node, rs.fieldByName(QStringLiteral("treecontrol")).asString(), treePanel->captionOf(rs));
-  } else {
-    // Beside the current row; the first row of an empty list is a root.
-    setPlace(rs, code.isEmpty() ? TreePlace{newRowid, QString()} : siblingPlace(code, parentrowid, newRowid));
-    added = treePanel->addSibling(node, rs.fieldByName(QStringLiteral("treecontrol")).asString(), treePanel->captionOf(rs));
-  }
-  treePanel->selectNode(added);
+  // The new row counts: the row counter shows it.
+  HDTable();
 }
 
 void Ttype02::BT_ADDClick() {
@@ -153,6 +158,7 @@ void Ttype02::BT_DelClick() {
     if (rs.isEditing()) rs.post();
     const QString code = currentCode();
     const QString parent = parentCode(code);
+    if (!mayDelete(engine(), *client_hdtable, code.isEmpty() ? QList<int>{rs.currentRow()} : subtreeRows(rs, code))) return;
     {
       QuietHooks quiet(loaded);
       const int node = treePanel->SearchNode(code);

@@ -9,6 +9,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/grid_builder.h"
 #include "templates/common/grid_formats.h"
 #include "templates/common/list_statement.h"
@@ -55,6 +56,7 @@ void Ttype03::buildControls() {
   bodyLayout->addWidget(Splitter1, 1);
 
   dbg1 = addEditGrid(client_hdtable);
+  guardDeletesInUse(engine(), *dbg1);
   bodyLayout->removeWidget(dbg1);
   dbg1->setParent(right);
   rightLayout->addWidget(dbg1, 1);

@@ -14,6 +14,7 @@
 #include "platform/db/datasets/query.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/query_panel.h"
 #include "templates/common/return_click.h"
 
@@ -66,7 +67,9 @@ void Ttype03::client_HDChange(const QString& fieldid) {
 
 void Ttype03::BT_DelClick() {
   if (!BT_Del->isVisible() || !BT_Del->isEnabled() || !client_hdtable->active() || client_hdtable->isEmpty()) return;
-  guarded([&] { client_hdtable->deleteRecord(); });
+  guarded([&] {
+    if (mayDeleteCurrent(engine(), *client_hdtable)) client_hdtable->deleteRecord();
+  });
 }
 
 void Ttype03::BT_cancelClick() {

@@ -11,6 +11,7 @@
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/grid_builder.h"
 #include "templates/common/grid_formats.h"
 #include "templates/common/header_panel.h"
@@ -42,6 +43,7 @@ void Ttype10::buildControls() {
   bodyLayout->addWidget(Panel3);
 
   dbg1 = addEditGrid(client_dttable);
+  guardDeletesInUse(engine(), *dbg1);
   dbg1->setMultiSelect(true);
 
   Panelquery = new QueryPanel(engine());

@@ -11,6 +11,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/header_panel.h"
 
 #include <QAction>
@@ -87,7 +88,9 @@ void Ttype10::BT_DelClick() {
   // ctrl+D comes here too, even while the query panel has disabled the button.
   if (!headerComplete(QStringLiteral("主表录入数据不完整"))) return;
   if (!client_dttable->active() || !BT_Del->isVisible() || client_dttable->isEmpty()) return;
-  guarded([&] { client_dttable->deleteRecord(); });
+  guarded([&] {
+    if (mayDeleteCurrent(engine(), *client_dttable)) client_dttable->deleteRecord();
+  });
 }
 
 void Ttype10::BT_cancelClick() {

@@ -16,6 +16,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/tree_panel.h"
 
@@ -154,21 +155,25 @@ void Ttype20::addRow(bool child) {
   if (child && code.isEmpty()) return;
   const int node = code.isEmpty() ? -1 : treePanel->SearchNode(code);
 
-  QuietHooks quiet(loaded);
-  rs.append();
-  const QString newRowid = fieldText(rs, QStringLiteral("rowid"));
-  if (Field f = rs.findField(treeset.nodeid)) f.setValue(QStringLiteral("新ID"));
-  if (Field f = rs.findField(treeset.listfield)) f.setValue(QStringLiteral("新结点"));
-  int added = -1;
-  if (child) {
-    setPlace(rs, childPlace(code, rowid, newRowid));
-    added = treePanel->addChild(node, currentCode(), treePanel->captionOf(rs));
-  } else {
-    // The first row of an empty tree is a root.
-    setPlace(rs, code.isEmpty() ? TreePlace{newRowid, QString()} : siblingPlace(code, parentrowid, newRowid));
-    added = treePanel->addSibling(node, currentCode(), treePanel->captionOf(rs));
+  {
+    QuietHooks quiet(loaded);
+    rs.append();
+    const QString newRowid = fieldText(rs, QStringLiteral("rowid"));
+    if (Field f = rs.findField(treeset.nodeid)) f.setValue(QStringLiteral("新ID"));
+    if (Field f = rs.findField(treeset.listfield)) f.setValue(QStringLiteral("新结点"));
+    int added = -1;
+    if (child) {
+      setPlace(rs, childPlace(code, rowid, newRowid));
+      added = treePanel->addChild(node, currentCode(), treePanel->captionOf(rs));
+    } else {
+      // The first row of an empty tree is a root.
+      setPlace(rs, code.isEmpty() ? TreePlace{newRowid, QString()} : siblingPlace(code, parentrowid, newRowid));
+      added = treePanel->addSibling(node, currentCode(), treePanel->captionOf(rs));
+    }
+    treePanel->selectNode(added);
   }
-  treePanel->selectNode(added);
+  // The new row counts: the row counter shows it.
+  dtTableAfterScroll();
 }
 
 void Ttype20::BT_ADDClick() {
@@ -190,6 +195,7 @@ void Ttype20::BT_DelClick() {
     if (rs.isEditing()) rs.post();
     const QString code = currentCode();
     const QString parent = parentCode(code);
+    if (!mayDelete(engine(), *client_dttable, code.isEmpty() ? QList<int>{rs.currentRow()} : subtreeRows(rs, code))) return;
     {
       QuietHooks quiet(loaded);
       const int node = treePanel->SearchNode(code);

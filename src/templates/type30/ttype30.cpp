@@ -12,6 +12,7 @@
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/grid_builder.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
@@ -57,7 +58,7 @@ void Ttype30::buildControls() {
   dbg1->setObjectName(QStringLiteral("dbg1"));
   dbg1->setDataSet(client_dttable);
   dbg1->setMultiSelect(true);
-  dbg1->setDeleteConfirmation([this](const QString& question) { return port().question(question); });
+  guardDeletesInUse(engine(), *dbg1);
   rightBox->addWidget(dbg1, 1);
   setMainGrid(dbg1);
   split->setSizes({200, 500});

@@ -15,6 +15,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
+#include "templates/common/delete_guard.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/tree_panel.h"
 
@@ -176,7 +177,9 @@ void Ttype30::BT_ADDClick() {
 
 void Ttype30::BT_DelClick() {
   if (!client_dttable->active() || !BT_Del->isVisible() || client_dttable->isEmpty()) return;
-  guarded([&] { client_dttable->deleteRecord(); });
+  guarded([&] {
+    if (mayDeleteCurrent(engine(), *client_dttable)) client_dttable->deleteRecord();
+  });
 }
 
 void Ttype30::BT_cancelClick() {
