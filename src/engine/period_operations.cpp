@@ -7,6 +7,7 @@
 #include "engine/work_progress.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction_retry.h"
+#include "platform/db/work_notice.h"
 
 #include <QVariant>
 
@@ -71,6 +72,8 @@ PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& 
   const QString P = sqlText(periodid);
   const QString N = sqlText(nextperiod(periodid));
   ProgressHook hook(cn, progress);
+  // Other users' writes wait for the whole period end: they are told who is closing what.
+  const WorkNotice notice(cn, user, QStringLiteral("期末结账 ") + periodid);
   const PeriodOutcome outcome = inTransaction(cn, [&] {
     hook.step(QStringLiteral("检查期间状态"));
     if (!claimPeriodIn(cn, periodid, QStringLiteral("打开"))) return PeriodOutcome::Refused;

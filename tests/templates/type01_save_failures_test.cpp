@@ -46,7 +46,7 @@ TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges
   EXPECT_TRUE(wait.busyCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // and not afterwards
   EXPECT_EQ(port.texts(Kind::Message),
-            QStringList{QStringLiteral("更新失败：数据库正被其他用户锁定，请稍后再保存（database is locked）")});
+            QStringList{QStringLiteral("更新失败：另一用户正在处理数据，等待超时，请稍后再试。")});
   EXPECT_EQ(w->client_hdtable->changeCount(), 1);
   EXPECT_EQ(text(w, 0, "name"), QStringLiteral("pipe"));
 
