@@ -46,6 +46,13 @@ bool claimPeriodIn(Connection& cn, const QString& periodid, const QString& state
                     QStringLiteral(" and state=") + sqlText(state)) == 1;
 }
 
+// The server plans from its statistics, which know nothing yet of the rows the period end has
+// just added to the next period: without fresh ones it takes them for a handful and joins them
+// row by row, once per row.
+void refreshStatistics(Connection& cn, const QString& tables) {
+  if (cn.isServer()) cn.execute(QStringLiteral("analyze ") + tables);
+}
+
 void writeLog(Connection& cn, const QString& user, const QString& doctype, const QString& periodid) {
   cn.execute(QStringLiteral(" insert into log_gperiod (username,doctype,periodid) values (") +
              sqlText(user) + u',' + sqlText(doctype) + u',' + sqlText(periodid) + u')');
@@ -94,6 +101,7 @@ PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& 
                N + QStringLiteral(", stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock  from imatstbalance where periodid=") + P +
                QStringLiteral(" and STOCK<>0 "));
     hook.step(QStringLiteral("计算下期期初库存"));
+    refreshStatistics(cn, QStringLiteral("imatstbalance, tempimatstbalance"));
     cn.execute(QStringLiteral("update vendimatstbalance set prestock=tempstock,stock=tempstock+indigit-outdigit "
                               "where periodid = ") + N);
 
