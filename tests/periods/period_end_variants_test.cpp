@@ -115,7 +115,7 @@ TEST(PeriodEndVariants, EveryVariantOfOneMaterialGetsTheFiguresOfThePlainRule) {
   // The fixture's own keys come out as they always did.
   EXPECT_EQ(f.db.rows(QStringLiteral("select stcode, matcode, cv1, prestock, stock from imatstbalance "
                                      "where periodid='2026-04' and matcode<>'MV' order by stcode, matcode, cv1")),
-            (QStringList{"S1|M1||15|9", "S1|M1|A|2|2", "S2|M1||0|7", "S2|M2||6|6", "S2|M3||4|4"}));
+            fixtureAprilStockAfterPeriodEnd());
 }
 
 TEST(PeriodEndVariants, KeysThatReadAlikeWhenJoinedAreCarriedApart) {

@@ -57,7 +57,7 @@ TEST(PeriodEndWaiting, AnotherUsersWriteIsToldWhoIsClosingWhichPeriodAndCanGiveU
 
   EXPECT_EQ(f.db.rows(QStringLiteral("select stcode, matcode, cv1, prestock, stock from imatstbalance "
                                      "where periodid='2026-04' order by stcode, matcode, cv1")),
-            (QStringList{"S1|M1||15|9", "S1|M1|A|2|2", "S2|M1||0|7", "S2|M2||6|6", "S2|M3||4|4"}));
+            fixtureAprilStockAfterPeriodEnd());
   EXPECT_EQ(f.db.rows(QStringLiteral("select sum(stock) from imatstbalance where periodid='2026-03'")),
             QStringList{QStringLiteral("27")});
   // The notice went with the period end.

@@ -4,7 +4,11 @@
 #include "type01_fixture.h"
 
 #include <QCursor>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include "platform/db/sqlite/sqlite_connection.h"
+#include "platform/ui/lock_wait_box.h"
 #include <sqlite3.h>
 
 namespace quorin::test {
@@ -57,6 +61,43 @@ TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
   EXPECT_EQ(rows("select name, price from mat where code in ('A01', 'A02') order by code"),
             (QStringList{QStringLiteral("pipe|10"), QStringLiteral("钢板|11")}));
+}
+
+TEST_F(Type01Test, ASaveThatWaitsForAnotherUserCanBeGivenUpInTheWaitBox) {
+  Ttype01* w = open(11);
+  ASSERT_NE(w, nullptr);
+  focusCell(w, 0, "name");
+  type(w, "pipe");
+  key(w, Qt::Key_Tab);
+
+  Connection other;
+  other.open(db.path());
+  other.beginTrans();
+  other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
+  LockWaitBox box;
+  setLockWaitObserver(db.conn(), &box);
+  // The user reads the box and presses its 取消.
+  QString shown;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = box.dialog();
+    if (!dialog || !dialog->isVisible()) return;
+    shown = dialog->labelText();
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("取消")) b->click();
+  });
+  press.start(50);
+  click(w, w->BT_save);
+  press.stop();
+  setLockWaitObserver(db.conn(), nullptr);
+
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("另一用户正在处理数据，请稍候…"))) << shown.toStdString();
+  EXPECT_EQ(port.texts(Kind::Message),
+            QStringList{QStringLiteral("更新失败：已取消等待另一用户，本次操作未作任何修改。")});
+  EXPECT_EQ(box.dialog(), nullptr);
+  EXPECT_EQ(w->client_hdtable->changeCount(), 1);
+  other.rollbackTrans();
+  EXPECT_EQ(rows("select name from mat where code='A01'"), QStringList{QStringLiteral("钢管")});
 }
 
 TEST_F(Type01Test, CancelAfterARefusedRowShowsWhatTheDatabaseHoldsNow) {
