@@ -10,7 +10,8 @@
 // ended.
 //
 // The observer runs inside the waiting statement: it must not use the connection (a statement
-// run from it fails with DbError). The server's own waits are not observed.
+// run from it fails with DbError), and what it throws ends the wait. The server's own waits are
+// not observed.
 #include <QDateTime>
 #include <QString>
 #include <optional>

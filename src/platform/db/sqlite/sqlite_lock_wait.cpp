@@ -49,7 +49,12 @@ int SqliteLockWait::busy(int count) {
     }
     told_ = true;
     inObserver_ = true;
-    const bool goOn = observer_->waiting(LockWait{int(waited), holder_});
+    bool goOn = false;
+    try {
+      goOn = observer_->waiting(LockWait{int(waited), holder_});
+    } catch (...) {
+      // Nothing may be thrown through SQLite's own frames: a failing observer ends the wait.
+    }
     inObserver_ = false;
     if (!goOn) {
       cancelled_ = true;
