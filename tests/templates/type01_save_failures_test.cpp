@@ -30,18 +30,26 @@ struct LockWait {
   }
 };
 
-TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges) {
-  Ttype01* w = open(11);
-  ASSERT_NE(w, nullptr);
-  focusCell(w, 0, "name");
-  type(w, "pipe");
-  key(w, Qt::Key_Tab);
-
-  // Another user holds the database's write lock.
+class Type01LockTest : public Type01Test {
+ protected:
+  // The user renames A01 to "pipe" while another user holds the database's write lock.
+  Ttype01* editWhileAnotherUserWrites() {
+    Ttype01* w = open(11);
+    if (!w) return nullptr;
+    focusCell(w, 0, "name");
+    type(w, "pipe");
+    key(w, Qt::Key_Tab);
+    other.open(db.path());
+    other.beginTrans();
+    other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
+    return w;
+  }
   Connection other;
-  other.open(db.path());
-  other.beginTrans();
-  other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
+};
+
+TEST_F(Type01LockTest, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges) {
+  Ttype01* w = editWhileAnotherUserWrites();
+  ASSERT_NE(w, nullptr);
   LockWait wait;
   sqlite3_busy_handler(sqliteHandle(db.conn()), &LockWait::handler, &wait);
 
@@ -63,17 +71,9 @@ TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges
             (QStringList{QStringLiteral("pipe|10"), QStringLiteral("钢板|11")}));
 }
 
-TEST_F(Type01Test, ASaveThatWaitsForAnotherUserCanBeGivenUpInTheWaitBox) {
-  Ttype01* w = open(11);
+TEST_F(Type01LockTest, ASaveThatWaitsForAnotherUserCanBeGivenUpInTheWaitBox) {
+  Ttype01* w = editWhileAnotherUserWrites();
   ASSERT_NE(w, nullptr);
-  focusCell(w, 0, "name");
-  type(w, "pipe");
-  key(w, Qt::Key_Tab);
-
-  Connection other;
-  other.open(db.path());
-  other.beginTrans();
-  other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
   LockWaitBox box;
   setLockWaitObserver(db.conn(), &box);
   // The user reads the box and presses its 取消.
