@@ -54,18 +54,19 @@ DELETE FROM fsubbalance WHERE periodid = '2026-04' AND (rowid % 10) <> 0;
 const char* kByHand[] = {
     "select state from gperiod where periodid='2026-03'",
     "insert into imatstbalance (periodid,stcode,matcode,cv1,cv2,cv3,cv4,cv5) select '2026-04', "
-    "stcode,matcode,cv1,cv2,cv3,cv4,cv5 from imatstbalance where periodid='2026-03' and stock<>0 and "
-    "'2026-04'||stcode||matcode||cv1||cv2||cv3||cv4||cv5 not in (select "
-    "periodid||stcode||matcode||cv1||cv2||cv3||cv4||cv5 from imatstbalance)",
+    "a.stcode,a.matcode,a.cv1,a.cv2,a.cv3,a.cv4,a.cv5 from imatstbalance a where a.periodid='2026-03' and "
+    "a.stock<>0 and not exists (select 1 from imatstbalance b where b.periodid='2026-04' and "
+    "b.stcode=a.stcode and b.matcode=a.matcode and b.cv1=a.cv1 and b.cv2=a.cv2 and b.cv3=a.cv3 and "
+    "b.cv4=a.cv4 and b.cv5=a.cv5)",
     "delete from tempimatstbalance",
     "insert into tempimatstbalance (periodid,stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock) select "
     "'2026-04', stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock from imatstbalance where periodid='2026-03' "
     "and stock<>0",
     "update vendimatstbalance set prestock=tempstock,stock=tempstock+indigit-outdigit where "
     "periodid='2026-04'",
-    "insert into fsubbalance (periodid,acctcode,cv,cvvalue) select '2026-04', acctcode,cv,cvvalue "
-    "from fsubbalance where periodid='2026-03' and balance<>0 and '2026-04'||acctcode||cv||cvvalue "
-    "not in (select periodid||acctcode||cv||cvvalue from fsubbalance)",
+    "insert into fsubbalance (periodid,acctcode,cv,cvvalue) select '2026-04', a.acctcode,a.cv,a.cvvalue "
+    "from fsubbalance a where a.periodid='2026-03' and a.balance<>0 and not exists (select 1 from "
+    "fsubbalance b where b.periodid='2026-04' and b.acctcode=a.acctcode and b.cv=a.cv and b.cvvalue=a.cvvalue)",
     "delete from tempfsubbalance",
     "insert into tempfsubbalance (periodid,acctcode,cv,cvvalue,balance) select '2026-04', "
     "acctcode,cv,cvvalue,balance from fsubbalance where periodid='2026-03' and balance<>0",

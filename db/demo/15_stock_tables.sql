@@ -46,6 +46,8 @@ CREATE TABLE imatdoc_h (
 );
 CREATE INDEX imatdoc_h_date ON imatdoc_h (DocDate);
 CREATE INDEX imatdoc_h_form ON imatdoc_h (FormID, DocDate);
+-- The period end groups a period's lines (the server reads only that period's documents).
+CREATE INDEX imatdoc_h_period ON imatdoc_h (PeriodID);
 
 CREATE TABLE imatdoc_d (
   rowid       varchar(20) COLLATE NOCASE NOT NULL PRIMARY KEY,

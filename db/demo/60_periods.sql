@@ -38,25 +38,28 @@ SELECT s.periodid AS periodid, s.stcode AS stcode, s.matcode AS matcode,
   LEFT JOIN imatgeneral c ON c.matcode = s.matcode
   LEFT JOIN imatgroup d ON d.matgroup = c.matgroup;
 
+-- One grouped pass over the document lines, joined back to the balance rows by their key: the
+-- cost grows with the lines, however many variants one material has.
 CREATE VIEW vendimatstbalance AS
 SELECT s.periodid AS periodid, s.stcode AS stcode, s.matcode AS matcode,
        s.cv1 AS cv1, s.cv2 AS cv2, s.cv3 AS cv3, s.cv4 AS cv4, s.cv5 AS cv5,
        s.prestock AS prestock, s.stock AS stock,
-       coalesce((SELECT t.stock FROM tempimatstbalance t
-                  WHERE t.periodid = s.periodid AND t.stcode = s.stcode AND t.matcode = s.matcode
-                    AND t.cv1 = s.cv1 AND t.cv2 = s.cv2 AND t.cv3 = s.cv3 AND t.cv4 = s.cv4
-                    AND t.cv5 = s.cv5), 0) AS tempstock,
-       coalesce((SELECT sum(CASE WHEN h.FormID IN (2002, 2005) THEN coalesce(d.Digit, 0) ELSE 0 END)
-                   FROM imatdoc_d d JOIN imatdoc_h h ON h.DocCode = d.DocCode
-                  WHERE d.MatCode = s.matcode AND h.DocStatus = 100 AND h.PeriodID = s.periodid
-                    AND h.stcode = s.stcode AND d.cv1 = s.cv1 AND d.cv2 = s.cv2
-                    AND d.cv3 = s.cv3 AND d.cv4 = s.cv4 AND d.cv5 = s.cv5), 0) AS indigit,
-       coalesce((SELECT sum(CASE WHEN h.FormID IN (2002, 2005) THEN 0 ELSE coalesce(d.Digit, 0) END)
-                   FROM imatdoc_d d JOIN imatdoc_h h ON h.DocCode = d.DocCode
-                  WHERE d.MatCode = s.matcode AND h.DocStatus = 100 AND h.PeriodID = s.periodid
-                    AND h.stcode = s.stcode AND d.cv1 = s.cv1 AND d.cv2 = s.cv2
-                    AND d.cv3 = s.cv3 AND d.cv4 = s.cv4 AND d.cv5 = s.cv5), 0) AS outdigit
-  FROM imatstbalance s;
+       coalesce(t.stock, 0) AS tempstock,
+       coalesce(m.indigit, 0) AS indigit,
+       coalesce(m.outdigit, 0) AS outdigit
+  FROM imatstbalance s
+  LEFT JOIN tempimatstbalance t
+    ON t.periodid = s.periodid AND t.stcode = s.stcode AND t.matcode = s.matcode
+   AND t.cv1 = s.cv1 AND t.cv2 = s.cv2 AND t.cv3 = s.cv3 AND t.cv4 = s.cv4 AND t.cv5 = s.cv5
+  LEFT JOIN (SELECT h.PeriodID AS periodid, h.stcode AS stcode, d.MatCode AS matcode,
+                    d.cv1 AS cv1, d.cv2 AS cv2, d.cv3 AS cv3, d.cv4 AS cv4, d.cv5 AS cv5,
+                    sum(CASE WHEN h.FormID IN (2002, 2005) THEN coalesce(d.Digit, 0) ELSE 0 END) AS indigit,
+                    sum(CASE WHEN h.FormID IN (2002, 2005) THEN 0 ELSE coalesce(d.Digit, 0) END) AS outdigit
+               FROM imatdoc_h h JOIN imatdoc_d d ON d.DocCode = h.DocCode
+              WHERE h.DocStatus = 100
+              GROUP BY h.PeriodID, h.stcode, d.MatCode, d.cv1, d.cv2, d.cv3, d.cv4, d.cv5) m
+    ON m.periodid = s.periodid AND m.stcode = s.stcode AND m.matcode = s.matcode
+   AND m.cv1 = s.cv1 AND m.cv2 = s.cv2 AND m.cv3 = s.cv3 AND m.cv4 = s.cv4 AND m.cv5 = s.cv5;
 
 CREATE TRIGGER vendimatstbalance_update INSTEAD OF UPDATE ON vendimatstbalance
 BEGIN

@@ -7,11 +7,15 @@
 #include "app/menu_form.h"
 #include "app/open_window_bar.h"
 #include "app/template_registrations.h"
+#include "platform/ui/lock_wait_box.h"
 
 namespace quorin {
 
 Session::Session(UserPort& port, const QString& dbPath)
-    : port_(port), dbPath_(dbPath), registry_(std::make_unique<FormRegistry>()) {
+    : port_(port),
+      dbPath_(dbPath),
+      lockWaitBox_(std::make_unique<LockWaitBox>()),
+      registry_(std::make_unique<FormRegistry>()) {
   mainform_ = std::make_unique<Tmainform>(CN_main_, port_, *registry_);
   menuform_ = std::make_unique<TMENUFORM>(CN_main_, *registry_, port_);
   debugform_ = std::make_unique<Tdebugform>();
@@ -35,6 +39,8 @@ void Session::start(const QString& usercode, const QString& username) {
   mainform_->setCurrentUser(usercode, username);
   CN_main_.close();
   CN_main_.open(dbPath_, Connection::OpenMode::ReadWrite);
+  // A statement that waits for another user's write shows who is working and can be given up.
+  setLockWaitObserver(CN_main_, lockWaitBox_.get());
   mainform_->init();
   mainform_->show();
 }

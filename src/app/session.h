@@ -9,6 +9,7 @@
 namespace quorin {
 
 class FormRegistry;
+class LockWaitBox;
 class TMENUFORM;
 class Tdebugform;
 class TchangePass;
@@ -36,6 +37,7 @@ class Session {
  private:
   UserPort& port_;
   QString dbPath_;
+  std::unique_ptr<LockWaitBox> lockWaitBox_;  // before the connection: it outlives it
   Connection CN_main_;
   std::unique_ptr<FormRegistry> registry_;
   std::unique_ptr<Tmainform> mainform_;

@@ -7,6 +7,7 @@
 #include "engine/work_progress.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction_retry.h"
+#include "platform/db/work_notice.h"
 
 #include <QVariant>
 
@@ -45,6 +46,13 @@ bool claimPeriodIn(Connection& cn, const QString& periodid, const QString& state
                     QStringLiteral(" and state=") + sqlText(state)) == 1;
 }
 
+// The server plans from its statistics, which know nothing yet of the rows the period end has
+// just added to the next period: without fresh ones it takes them for a handful and joins them
+// row by row, once per row.
+void refreshStatistics(Connection& cn, const QString& tables) {
+  if (cn.isServer()) cn.execute(QStringLiteral("analyze ") + tables);
+}
+
 void writeLog(Connection& cn, const QString& user, const QString& doctype, const QString& periodid) {
   cn.execute(QStringLiteral(" insert into log_gperiod (username,doctype,periodid) values (") +
              sqlText(user) + u',' + sqlText(doctype) + u',' + sqlText(periodid) + u')');
@@ -71,6 +79,8 @@ PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& 
   const QString P = sqlText(periodid);
   const QString N = sqlText(nextperiod(periodid));
   ProgressHook hook(cn, progress);
+  // Other users' writes wait for the whole period end: they are told who is closing what.
+  const WorkNotice notice(cn, user, QStringLiteral("期末结账 ") + periodid);
   const PeriodOutcome outcome = inTransaction(cn, [&] {
     hook.step(QStringLiteral("检查期间状态"));
     if (!claimPeriodIn(cn, periodid, QStringLiteral("打开"))) return PeriodOutcome::Refused;
@@ -78,26 +88,29 @@ PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& 
     // Stock: the keys the next period still lacks, then the carried-forward closing stock,
     // then opening and closing of every stock row of the next period.
     hook.step(QStringLiteral("生成下期库存记录"));
+    // Missing is looked up column by column through the key's index: joined into one text,
+    // ('S1','M1X') and ('S1M','1X') would look alike, and the whole table would be read.
     cn.execute(QStringLiteral("insert into imatstbalance (periodid,stcode,matcode,cv1,cv2,cv3,cv4,cv5)  select ") +
-               N + QStringLiteral(", stcode,matcode,cv1,cv2,cv3,cv4,cv5  from imatstbalance where periodid=") + P +
-               QStringLiteral(" and STOCK<>0  and ") + N +
-               QStringLiteral(" +stcode+matcode+cv1+cv2+cv3+cv4+cv5 not in "
-                              " (select periodid+stcode+matcode+cv1+cv2+cv3+cv4+cv5 from imatstbalance) "));
+               N + QStringLiteral(", a.stcode,a.matcode,a.cv1,a.cv2,a.cv3,a.cv4,a.cv5  from imatstbalance a where a.periodid=") +
+               P + QStringLiteral(" and a.STOCK<>0  and not exists (select 1 from imatstbalance b where b.periodid=") + N +
+               QStringLiteral(" and b.stcode=a.stcode and b.matcode=a.matcode and b.cv1=a.cv1 and b.cv2=a.cv2"
+                              " and b.cv3=a.cv3 and b.cv4=a.cv4 and b.cv5=a.cv5) "));
     hook.step(QStringLiteral("结转期末库存"));
     cn.execute(QStringLiteral("delete from tempimatstbalance "));
     cn.execute(QStringLiteral("insert into tempimatstbalance (periodid,stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock)  select ") +
                N + QStringLiteral(", stcode,matcode,cv1,cv2,cv3,cv4,cv5,stock  from imatstbalance where periodid=") + P +
                QStringLiteral(" and STOCK<>0 "));
     hook.step(QStringLiteral("计算下期期初库存"));
+    refreshStatistics(cn, QStringLiteral("imatstbalance, tempimatstbalance"));
     cn.execute(QStringLiteral("update vendimatstbalance set prestock=tempstock,stock=tempstock+indigit-outdigit "
                               "where periodid = ") + N);
 
     // Sub-ledger: the same three steps.
     hook.step(QStringLiteral("生成下期科目余额记录"));
     cn.execute(QStringLiteral("insert into fsubbalance (periodid,acctcode,cv,cvvalue)  select ") + N +
-               QStringLiteral(", acctcode,cv,cvvalue  from fsubbalance where periodid=") + P +
-               QStringLiteral(" and balance<>0  and ") + N +
-               QStringLiteral(" +acctcode+cv+cvvalue not in  (select periodid+acctcode+cv+cvvalue from fsubbalance) "));
+               QStringLiteral(", a.acctcode,a.cv,a.cvvalue  from fsubbalance a where a.periodid=") + P +
+               QStringLiteral(" and a.balance<>0  and not exists (select 1 from fsubbalance b where b.periodid=") + N +
+               QStringLiteral(" and b.acctcode=a.acctcode and b.cv=a.cv and b.cvvalue=a.cvvalue) "));
     hook.step(QStringLiteral("结转期末余额"));
     cn.execute(QStringLiteral("delete from tempfsubbalance "));
     cn.execute(QStringLiteral("insert into tempfsubbalance (periodid,acctcode,cv,cvvalue,balance)  select ") + N +

@@ -3,8 +3,8 @@
 namespace quorin {
 
 bool isLockReason(const QString& reason) {
-  // SQLite: "database is locked", "database table is locked"; PostgreSQL: "could not obtain
-  // lock on row …", "canceling statement due to lock timeout".
+  // SQLite: "database table is locked" (a wait for another user arrives in Chinese already);
+  // PostgreSQL: "could not obtain lock on row …", "canceling statement due to lock timeout".
   return reason.contains(QLatin1String("is locked"), Qt::CaseInsensitive) ||
          reason.contains(QLatin1String("obtain lock"), Qt::CaseInsensitive) ||
          reason.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive);

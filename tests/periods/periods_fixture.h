@@ -22,6 +22,7 @@
 #include "support/temp_database.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace quorin::test {
@@ -65,6 +66,12 @@ INSERT INTO fsubbalance (periodid, acctcode, cv, cvvalue, prebalance, debit, cre
   ('2026-03','A1','','',100,0,0,100), ('2026-03','A2','clt','C1',0,0,0,0), ('2026-03','A3','','',0,0,20,-20),
   ('2026-04','A1','','',0,30,10,20);
 )sql");
+}
+
+// April's stock rows (stcode|matcode|cv1|prestock|stock) once March is closed, worked out by
+// hand: see the figures above.
+inline QStringList fixtureAprilStockAfterPeriodEnd() {
+  return {"S1|M1||15|9", "S1|M1|A|2|2", "S2|M1||0|7", "S2|M2||6|6", "S2|M3||4|4"};
 }
 
 // The fixture's database with a recording port and an engine context over both.

@@ -4,7 +4,11 @@
 #include "type01_fixture.h"
 
 #include <QCursor>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include "platform/db/sqlite/sqlite_connection.h"
+#include "platform/ui/lock_wait_box.h"
 #include <sqlite3.h>
 
 namespace quorin::test {
@@ -26,18 +30,26 @@ struct LockWait {
   }
 };
 
-TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges) {
-  Ttype01* w = open(11);
-  ASSERT_NE(w, nullptr);
-  focusCell(w, 0, "name");
-  type(w, "pipe");
-  key(w, Qt::Key_Tab);
-
-  // Another user holds the database's write lock.
+class Type01LockTest : public Type01Test {
+ protected:
+  // The user renames A01 to "pipe" while another user holds the database's write lock.
+  Ttype01* editWhileAnotherUserWrites() {
+    Ttype01* w = open(11);
+    if (!w) return nullptr;
+    focusCell(w, 0, "name");
+    type(w, "pipe");
+    key(w, Qt::Key_Tab);
+    other.open(db.path());
+    other.beginTrans();
+    other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
+    return w;
+  }
   Connection other;
-  other.open(db.path());
-  other.beginTrans();
-  other.execute(QStringLiteral("update mat set price=11 where code='A02'"));
+};
+
+TEST_F(Type01LockTest, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges) {
+  Ttype01* w = editWhileAnotherUserWrites();
+  ASSERT_NE(w, nullptr);
   LockWait wait;
   sqlite3_busy_handler(sqliteHandle(db.conn()), &LockWait::handler, &wait);
 
@@ -46,7 +58,7 @@ TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges
   EXPECT_TRUE(wait.busyCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // and not afterwards
   EXPECT_EQ(port.texts(Kind::Message),
-            QStringList{QStringLiteral("更新失败：数据库正被其他用户锁定，请稍后再保存（database is locked）")});
+            QStringList{QStringLiteral("更新失败：另一用户正在处理数据，等待超时，请稍后再试。")});
   EXPECT_EQ(w->client_hdtable->changeCount(), 1);
   EXPECT_EQ(text(w, 0, "name"), QStringLiteral("pipe"));
 
@@ -57,6 +69,35 @@ TEST_F(Type01Test, ASaveThatMeetsALockShowsItIsBusyThenSaysWhyAndKeepsTheChanges
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
   EXPECT_EQ(rows("select name, price from mat where code in ('A01', 'A02') order by code"),
             (QStringList{QStringLiteral("pipe|10"), QStringLiteral("钢板|11")}));
+}
+
+TEST_F(Type01LockTest, ASaveThatWaitsForAnotherUserCanBeGivenUpInTheWaitBox) {
+  Ttype01* w = editWhileAnotherUserWrites();
+  ASSERT_NE(w, nullptr);
+  LockWaitBox box;
+  setLockWaitObserver(db.conn(), &box);
+  // The user reads the box and presses its 取消.
+  QString shown;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    QProgressDialog* dialog = box.dialog();
+    if (!dialog || !dialog->isVisible()) return;
+    shown = dialog->labelText();
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("取消")) b->click();
+  });
+  press.start(50);
+  click(w, w->BT_save);
+  press.stop();
+  setLockWaitObserver(db.conn(), nullptr);
+
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("另一用户正在处理数据，请稍候…"))) << shown.toStdString();
+  EXPECT_EQ(port.texts(Kind::Message),
+            QStringList{QStringLiteral("更新失败：已取消等待另一用户，本次操作未作任何修改。")});
+  EXPECT_EQ(box.dialog(), nullptr);
+  EXPECT_EQ(w->client_hdtable->changeCount(), 1);
+  other.rollbackTrans();
+  EXPECT_EQ(rows("select name from mat where code='A01'"), QStringList{QStringLiteral("钢管")});
 }
 
 TEST_F(Type01Test, CancelAfterARefusedRowShowsWhatTheDatabaseHoldsNow) {

@@ -3,21 +3,25 @@
 #include "platform/db/db_error.h"
 #include "platform/db/open_database_files.h"
 #include "platform/db/sql/legacy_functions.h"
+#include "platform/db/sqlite/sqlite_lock_wait.h"
 #include "platform/db/sqlite/sqlite_statement.h"
 
 #include <QFileInfo>
+#include <QUuid>
 #include <sqlite3.h>
 
 namespace quorin {
 
 namespace {
-constexpr int kBusyTimeoutMs = 30000;   // other users may hold the file for a moment
 // SQLite's virtual machine operations between two progress calls: a few milliseconds of work.
 constexpr int kOperationsPerCall = 20000;
 
 class SqliteConnection : public ConnectionBackend {
  public:
-  SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+  SqliteConnection(sqlite3* db, QString path)
+      : db_(db),
+        path_(std::move(path)),
+        wait_(std::make_shared<SqliteLockWait>(db, QUuid::createUuid().toString(QUuid::WithoutBraces))) {
     // Known to the rest of the process, so nothing in it opens the file behind our locks.
     const char* file = sqlite3_db_filename(db_, "main");
     if (file != nullptr && *file != '\0') {
@@ -31,6 +35,7 @@ class SqliteConnection : public ConnectionBackend {
   }
 
   sqlite3* handle() const { return db_; }
+  SqliteLockWait* lockWait() const { return wait_.get(); }
 
   DatabaseKind kind() const override { return DatabaseKind::SQLite; }
   QString connectionString() const override {
@@ -39,21 +44,26 @@ class SqliteConnection : public ConnectionBackend {
 
   void executeScript(const QString& script) override {
     char* err = nullptr;
+    wait_->starting();
     int rc = sqlite3_exec(db_, script.toUtf8().constData(), nullptr, nullptr, &err);
+    wait_->finished();
     if (rc != SQLITE_OK) {
       QString text = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
       sqlite3_free(err);
       const int code = rc & 0xff;
-      throw DbError(text, code == SQLITE_BUSY || code == SQLITE_LOCKED ? DbError::Reason::Busy : DbError::Reason::Other);
+      if (code == SQLITE_BUSY) throw wait_->busyError();
+      throw DbError(text, code == SQLITE_LOCKED ? DbError::Reason::Busy : DbError::Reason::Other);
     }
   }
 
   std::unique_ptr<StatementBackend> prepare(const std::string& sql, const std::vector<std::string>*) override {
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
+    wait_->starting();
     int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &st, &tail);
-    if (rc != SQLITE_OK) throwSqliteError(db_);
-    auto out = std::make_unique<SqliteStatement>(db_, st);
+    wait_->finished();
+    if (rc != SQLITE_OK) throwSqliteError(db_, wait_.get());
+    auto out = std::make_unique<SqliteStatement>(db_, st, wait_);
     // One statement per call: a second one after the first is refused, never run.
     for (const char* p = tail; p && *p; ++p) {
       if (*p == ';' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') continue;
@@ -133,6 +143,7 @@ class SqliteConnection : public ConnectionBackend {
   QString path_;
   QString file_;  // the file as SQLite opened it; empty for a database in memory
   std::function<void()> keepAlive_;
+  std::shared_ptr<SqliteLockWait> wait_;  // shared with the statements, which may outlive us
 };
 }  // namespace
 
@@ -152,8 +163,8 @@ std::unique_ptr<ConnectionBackend> openSqlite(const QString& path, Connection::O
     sqlite3_close(db);
     throw DbError(QStringLiteral("%1: %2").arg(text, path));
   }
+  // Other users may hold the file for a while: the connection waits (SqliteLockWait).
   auto conn = std::make_unique<SqliteConnection>(db, path);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db, 0);
   registerLegacyFunctions(db);
   // Reading the schema proves the file is a database (a text file opens "successfully").
@@ -175,6 +186,11 @@ std::unique_ptr<ConnectionBackend> openSqlite(const QString& path, Connection::O
 sqlite3* sqliteHandle(const Connection& conn) {
   auto* b = dynamic_cast<SqliteConnection*>(conn.backend());
   return b ? b->handle() : nullptr;
+}
+
+SqliteLockWait* sqliteLockWait(const Connection& conn) {
+  auto* b = dynamic_cast<SqliteConnection*>(conn.backend());
+  return b ? b->lockWait() : nullptr;
 }
 
 sqlite3_stmt* sqliteStatement(const Statement& st) {

@@ -2,22 +2,34 @@
 
 #include "platform/db/datasets/record_set_loader.h"
 #include "platform/db/db_error.h"
+#include "platform/db/sqlite/sqlite_lock_wait.h"
 
 #include <sqlite3.h>
 
 namespace quorin {
 
-void throwSqliteError(sqlite3* db) {
+DbError sqliteError(sqlite3* db, const SqliteLockWait* wait) {
   const int code = sqlite3_errcode(db) & 0xff;
-  const bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-  throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), busy ? DbError::Reason::Busy : DbError::Reason::Other);
+  if (code == SQLITE_BUSY) return wait ? wait->busyError() : DbError(lockWaitTimedOutText(), DbError::Reason::Busy);
+  return DbError(QString::fromUtf8(sqlite3_errmsg(db)),
+                 code == SQLITE_LOCKED ? DbError::Reason::Busy : DbError::Reason::Other);
 }
+
+void throwSqliteError(sqlite3* db, const SqliteLockWait* wait) { throw sqliteError(db, wait); }
 
 SqliteStatement::~SqliteStatement() {
   if (st_) sqlite3_finalize(st_);
 }
 
-void SqliteStatement::fail() const { throwSqliteError(db_); }
+void SqliteStatement::fail() const { throwSqliteError(db_, wait_.get()); }
+
+int SqliteStatement::stepOnce() {
+  if (!wait_) return sqlite3_step(st_);
+  wait_->starting();
+  const int rc = sqlite3_step(st_);
+  wait_->finished();
+  return rc;
+}
 
 int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(st_); }
 
@@ -41,7 +53,7 @@ void SqliteStatement::reset() { sqlite3_reset(st_); }
 void SqliteStatement::clearBindings() { sqlite3_clear_bindings(st_); }
 
 bool SqliteStatement::step() {
-  const int rc = sqlite3_step(st_);
+  const int rc = stepOnce();
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   fail();
@@ -114,7 +126,7 @@ void SqliteStatement::loadInto(RecordSet& target) {
   load.begin(std::move(defs));
 
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = stepOnce()) == SQLITE_ROW) {
     Cell* row = load.newRow();
     for (int i = 0; i < n; ++i) {
       int t = sqlite3_column_type(st, i);
@@ -136,9 +148,7 @@ void SqliteStatement::loadInto(RecordSet& target) {
     }
   }
   if (rc != SQLITE_DONE) {
-    const int code = sqlite3_errcode(db_) & 0xff;
-    DbError error(QString::fromUtf8(sqlite3_errmsg(db_)),
-                  code == SQLITE_BUSY || code == SQLITE_LOCKED ? DbError::Reason::Busy : DbError::Reason::Other);
+    DbError error = sqliteError(db_, wait_.get());
     sqlite3_reset(st);
     load.fail(error);
   }

@@ -2,14 +2,20 @@
 // A prepared SQLite statement, finalized by RAII.
 #include "platform/db/statement.h"
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quorin {
 
+class SqliteLockWait;
+
 class SqliteStatement : public StatementBackend {
  public:
-  SqliteStatement(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
+  // wait: the connection's wait for other clients' locks, told when a step is over.
+  SqliteStatement(sqlite3* db, sqlite3_stmt* st, std::shared_ptr<SqliteLockWait> wait = nullptr)
+      : db_(db), st_(st), wait_(std::move(wait)) {}
   ~SqliteStatement() override;
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -36,12 +42,16 @@ class SqliteStatement : public StatementBackend {
   void loadInto(RecordSet& target) override;
 
  private:
+  int stepOnce();
   [[noreturn]] void fail() const;
   sqlite3* db_;
   sqlite3_stmt* st_;
+  std::shared_ptr<SqliteLockWait> wait_;
 };
 
-// DbError with the database's text of its last error, marked busy when the file was locked.
-[[noreturn]] void throwSqliteError(sqlite3* db);
+// The error of the handle's last failure: the database's text, or when another client held
+// the file, what the wait came to in the user's words (lock_wait.h).
+DbError sqliteError(sqlite3* db, const SqliteLockWait* wait = nullptr);
+[[noreturn]] void throwSqliteError(sqlite3* db, const SqliteLockWait* wait = nullptr);
 
 }  // namespace quorin
