@@ -1,10 +1,11 @@
 #include "app/qt_user_port.h"
 
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
+
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace quorin {
@@ -14,29 +15,30 @@ QString QtUserPort::boxTitle() { return QStringLiteral("Quorin进销存"); }
 QWidget* QtUserPort::owner() { return QApplication::activeWindow(); }
 
 void QtUserPort::message(const QString& text) {
-  QMessageBox::information(owner(), boxTitle(), text);
+  makeMessageBox(owner(), QMessageBox::Information, boxTitle(), text)->exec();
 }
 
 void QtUserPort::warning(const QString& text, const QString& title) {
-  QMessageBox::warning(owner(), title.isEmpty() ? boxTitle() : title, text);
+  makeMessageBox(owner(), QMessageBox::Warning, title.isEmpty() ? boxTitle() : title, text)->exec();
 }
 
 void QtUserPort::error(const QString& text) {
-  QMessageBox::critical(owner(), boxTitle(), text);
+  makeMessageBox(owner(), QMessageBox::Critical, boxTitle(), text)->exec();
 }
 
 bool QtUserPort::question(const QString& text) {
-  return QMessageBox::question(owner(), boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  return makeMessageBox(owner(), QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No)
+             ->exec() == QMessageBox::Yes;
 }
 
 QString QtUserPort::chooseSaveFile(const QString& caption, const QString& filter,
                                    const QString& suggested) {
-  return QFileDialog::getSaveFileName(owner(), caption, suggested, filter);
+  return chooseFile(owner(), FileDialogPurpose::Save, caption, filter, suggested);
 }
 
 QString QtUserPort::chooseOpenFile(const QString& caption, const QString& filter) {
-  return QFileDialog::getOpenFileName(owner(), caption, QString(), filter);
+  return chooseFile(owner(), FileDialogPurpose::Open, caption, filter);
 }
 
 void QtUserPort::openWithSystem(const QString& path) {

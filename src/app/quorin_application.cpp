@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "engine/user_port.h"
+#include "platform/ui/file_dialog.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -10,7 +11,10 @@
 
 namespace quorin {
 
-QuorinApplication::QuorinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QuorinApplication::QuorinApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Also the file lists Qt makes by itself (the print dialog's) keep away from the database.
+  guardFileListings(*this);
+}
 
 QTranslator* QuorinApplication::loadQtTranslations(QCoreApplication& app) {
   auto* translator = new QTranslator(&app);

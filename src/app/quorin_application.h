@@ -1,7 +1,8 @@
 #pragma once
 // The application object. Every event goes through notify, which catches what an event
 // handler throws (a DbError above all) and shows it in the default error box, so the window
-// that raised it stays open and usable.
+// that raised it stays open and usable. From its start no window lists files by reading them
+// (platform/ui/file_dialog.h).
 #include <QApplication>
 
 class QTranslator;

@@ -1,6 +1,7 @@
 #include "engine/stored_file_name.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace quorin {
 
@@ -12,6 +13,16 @@ std::optional<QString> plainFileName(const QString& name) {
   // Windows drops a final dot or blank, so "..." or "a. " would not name what it seems to.
   if (name.endsWith(u'.') || name.endsWith(u' ')) return std::nullopt;
   return name;
+}
+
+QString fileNameFrom(const QString& text, const QString& fallback) {
+  const qsizetype separator = std::max(text.lastIndexOf(u'/'), text.lastIndexOf(u'\\'));
+  QString name = text.mid(separator + 1).trimmed();
+  for (QChar& c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u":*?\"<>|").contains(c)) c = u'_';
+  }
+  while (name.endsWith(u'.') || name.endsWith(u' ')) name.chop(1);
+  return plainFileName(name).value_or(fallback);
 }
 
 std::optional<QString> pathInFolder(const QString& folder, const QString& name) {

@@ -15,4 +15,9 @@ std::optional<QString> plainFileName(const QString& name);
 // The path of a plain name inside folder; nothing when the name is not plain.
 std::optional<QString> pathInFolder(const QString& folder, const QString& name);
 
+// A plain file name made from text (a layout's name, a document code) to propose to the user:
+// its last path component, with the characters file systems refuse (\ / : * ? " < > | and
+// control characters) made "_" and a final dot or blank dropped; fallback when nothing is left.
+QString fileNameFrom(const QString& text, const QString& fallback);
+
 }  // namespace quorin

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 #include <vector>
 
 namespace quorin::report {
@@ -38,6 +39,20 @@ struct ScriptIssue {
   QString expression;
   QString message;
   QString describe() const;  // "对象 o3（明细）：[expr] message"
+};
+
+// A print job stopped before its end: its scripts passed the job's limits, or the user
+// cancelled it. Nothing of it is printed or written; text() says why.
+class RenderStopped : public std::runtime_error {
+ public:
+  explicit RenderStopped(const QString& why, bool cancelled = false)
+      : std::runtime_error(why.toStdString()), why_(why), cancelled_(cancelled) {}
+  const QString& text() const { return why_; }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  QString why_;
+  bool cancelled_;
 };
 
 struct RenderedReport {

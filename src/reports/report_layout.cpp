@@ -47,8 +47,13 @@ double number(const QJsonObject& o, const char* key, double fallback) {
   const QJsonValue v = o.value(QLatin1String(key));
   if (v.isUndefined()) return fallback;
   if (!v.isDouble()) throw LayoutError(QStringLiteral("“%1”应是数字").arg(QLatin1String(key)));
+  // Beyond this no length or size means anything, and the stored form could not hold it.
+  if (!std::isfinite(v.toDouble()) || std::abs(v.toDouble()) > 1e6)
+    throw LayoutError(QStringLiteral("“%1”超出范围").arg(QLatin1String(key)));
   return v.toDouble();
 }
+// A length, read as it is stored: to 0.1 mm, so a layout reads the same after it is written.
+double length(const QJsonObject& o, const char* key, double fallback) { return mm(number(o, key, fallback)); }
 QString text(const QJsonObject& o, const char* key, const QString& fallback = {}) {
   const QJsonValue v = o.value(QLatin1String(key));
   if (v.isUndefined()) return fallback;
@@ -79,10 +84,10 @@ ReportObject readObject(const QJsonObject& o) {
   ReportObject ob;
   ob.id = text(o, "id");
   ob.type = ObjectType(valueOf(kObjectNames, text(o, "type", QStringLiteral("text")), QStringLiteral("对象类型")));
-  ob.x = number(o, "x", 0);
-  ob.y = number(o, "y", 0);
-  ob.w = number(o, "w", ob.w);
-  ob.h = number(o, "h", ob.h);
+  ob.x = length(o, "x", 0);
+  ob.y = length(o, "y", 0);
+  ob.w = length(o, "w", ob.w);
+  ob.h = length(o, "h", ob.h);
   ob.text = text(o, "text");
   ob.format = text(o, "format");
   ob.font.family = text(o, "font", ob.font.family);
@@ -194,16 +199,21 @@ ReportLayout parseLayout(const QString& source) {
   if (p.size != QLatin1String("Custom") && !paperSize(p.size, p.width, p.height))
     throw LayoutError(QStringLiteral("未知的纸张“%1”").arg(p.size));
   if (p.size == QLatin1String("Custom")) {
-    p.width = number(page, "width", p.width);
-    p.height = number(page, "height", p.height);
+    p.width = length(page, "width", p.width);
+    p.height = length(page, "height", p.height);
   }
   p.landscape = text(page, "orientation", QStringLiteral("portrait")) == QLatin1String("landscape");
   const QJsonArray margins = page.value(QStringLiteral("margins")).toArray();
   if (margins.size() == 4) {
-    p.left = margins[0].toDouble();
-    p.top = margins[1].toDouble();
-    p.right = margins[2].toDouble();
-    p.bottom = margins[3].toDouble();
+    // A margin that is no number counts as none.
+    const auto side = [&](int i) {
+      return length(QJsonObject{{QStringLiteral("margins"), margins[i].isDouble() ? margins[i] : QJsonValue(0)}},
+                    "margins", 0);
+    };
+    p.left = side(0);
+    p.top = side(1);
+    p.right = side(2);
+    p.bottom = side(3);
   }
   if (p.width < 10 || p.height < 10 || p.width > 2000 || p.height > 5000 || p.left + p.right >= p.paperWidth() ||
       p.top + p.bottom >= p.paperHeight())
@@ -217,7 +227,7 @@ ReportLayout parseLayout(const QString& source) {
     const QJsonObject bo = bv.toObject();
     ReportBand band;
     band.type = BandType(valueOf(kBandNames, text(bo, "type"), QStringLiteral("报表带类型")));
-    band.height = number(bo, "height", band.height);
+    band.height = length(bo, "height", band.height);
     if (band.height < 0 || band.height > 5000) throw LayoutError(QStringLiteral("报表带高度无效"));
     band.dataset = text(bo, "dataset");
     band.groupBy = text(bo, "groupBy");

@@ -1,11 +1,15 @@
 #include "reports/report_output.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+
+#include "platform/db/open_database_files.h"
 
 namespace quorin::report {
 namespace {
@@ -78,22 +82,50 @@ QImage pageImage(const RenderedReport& report, int page, double dpi) {
   return image;
 }
 
-bool writePdf(const RenderedReport& report, const QString& path, QString* error) {
-  QPdfWriter writer(path);
+bool writePdf(const RenderedReport& report, QFileDevice& file, QString* error) {
+  QPdfWriter writer(&file);
   writer.setResolution(int(kUnitsPerInch));
   writer.setCreator(QStringLiteral("Quorin"));
   writer.setPageLayout(paperLayout(report));
   QPainter painter;
-  if (!painter.begin(&writer)) {
-    if (error != nullptr) *error = QStringLiteral("无法写入文件 %1").arg(path);
-    return false;
-  }
+  bool painted = painter.begin(&writer);
   const double scale = writer.logicalDpiX() / kUnitsPerInch;
-  for (int p = 0; p < report.pageCount(); ++p) {
-    if (p > 0) writer.newPage();
+  for (int p = 0; painted && p < report.pageCount(); ++p) {
+    if (p > 0) painted = writer.newPage();
     paintPage(painter, report, p, scale);
   }
-  painter.end();
+  if (painter.isActive()) painted = painter.end() && painted;
+  // The PDF engine does not look at what its writes returned; the file remembers.
+  const bool written = file.error() == QFileDevice::NoError;
+  if (painted && written) return true;
+  if (error != nullptr) *error = written ? QStringLiteral("无法生成 PDF") : file.errorString();
+  return false;
+}
+
+bool writePdf(const RenderedReport& report, const QString& path, QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error != nullptr) *error = QStringLiteral("无法写入文件 %1：%2").arg(path, why);
+    return false;
+  };
+  // Written over the open database, the PDF would replace it under everyone using it.
+  if (isOpenDatabaseFile(path)) {
+    if (error != nullptr) *error = openDatabaseFileRefusal(path);
+    return false;
+  }
+  QString why;
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile() && !target.isDir()) {
+    // A device or a pipe: renaming over it would replace it.
+    QFile device(path);
+    if (!device.open(QIODevice::WriteOnly)) return fail(device.errorString());
+    if (!writePdf(report, device, &why)) return fail(why);
+    if (!device.flush()) return fail(device.errorString());
+    return true;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  if (!writePdf(report, file, &why)) return fail(why);  // the unfinished file is removed
+  if (!file.commit()) return fail(file.errorString());
   return true;
 }
 

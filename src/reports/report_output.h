@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+class QFileDevice;
 class QPainter;
 class QPrinter;
 
@@ -17,8 +18,14 @@ namespace quorin::report {
 void paintPage(QPainter& painter, const RenderedReport& report, int page, double scale);
 // A page as a picture at the resolution given (dots per inch), white paper.
 QImage pageImage(const RenderedReport& report, int page, double dpi);
-// Writes every page into a PDF file; false and the reason when the file cannot be written.
+// Writes every page into a PDF file; false and the reason when it cannot be written whole.
+// A file is written beside the target and renamed over it when complete, so a failure leaves
+// the old file (or none) and nothing else behind; a device or pipe (/dev/stdout) is written
+// directly, every write checked.
 bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
+// Writes the PDF into an open file; false and the reason when the painter or a write failed
+// (writes still buffered are the caller's to flush and check).
+bool writePdf(const RenderedReport& report, QFileDevice& file, QString* error = nullptr);
 // Prints every page (or the range the printer's dialog chose) on a configured printer.
 bool printReport(const RenderedReport& report, QPrinter& printer, QString* error = nullptr);
 

@@ -1,5 +1,7 @@
 #include "reports/report_preview.h"
 
+#include "engine/database_file_refusal.h"
+#include "engine/stored_file_name.h"
 #include "engine/user_port.h"
 #include "reports/report_output.h"
 
@@ -91,11 +93,15 @@ void ReportPreview::printClick() {
   if (!report::printReport(report_, printer, &error)) port_.warning(error);
 }
 
+QString ReportPreview::proposedPdfName() const {
+  return fileNameFrom(exportName_, QStringLiteral("报表")) + QStringLiteral(".pdf");
+}
+
 void ReportPreview::exportPdfClick() {
-  QString path = port_.chooseSaveFile(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"),
-                                      windowTitle() + QStringLiteral(".pdf"));
+  QString path = port_.chooseSaveFile(QStringLiteral("导出PDF"), QStringLiteral("PDF 文件 (*.pdf)"), proposedPdfName());
   if (path.isEmpty()) return;
   if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  if (refuseDatabaseFile(port_, path)) return;
   QString error;
   if (!report::writePdf(report_, path, &error)) port_.warning(error);
 }

@@ -28,6 +28,9 @@ class ReportPreview : public QDialog {
 
   void printClick();      // the print dialog, then the printer
   void exportPdfClick();  // asks for a file name through the port
+  // What 导出PDF proposes: "<name>.pdf", name made a plain file name ("报表" when empty).
+  void setExportName(const QString& name) { exportName_ = name; }
+  QString proposedPdfName() const;
 
   QAction* BT_first;
   QAction* BT_prior;
@@ -44,6 +47,7 @@ class ReportPreview : public QDialog {
   void refresh();
   report::RenderedReport report_;
   UserPort& port_;
+  QString exportName_;
   QScrollArea* scroll_;
   int page_ = 0;
   double zoom_ = 1.0;

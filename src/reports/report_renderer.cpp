@@ -4,6 +4,7 @@
 #include "platform/ui/display_format.h"
 #include "reports/report_script.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -89,7 +90,8 @@ QStringList fontFamilies(const QString& family) {
 
 class ReportRenderer::Impl {
  public:
-  Impl(const ReportLayout& layout, const ReportData& data) : layout_(layout), data_(data) {}
+  Impl(const ReportLayout& layout, const ReportData& data, const ScriptLimits& limits)
+      : layout_(layout), data_(data), script_(limits) {}
 
   RenderedReport render() {
     out_ = RenderedReport();
@@ -113,6 +115,7 @@ class ReportRenderer::Impl {
   }
 
   QDate today = QDate::currentDate();
+  Progress progress;
 
  private:
   // ----- preparing: fonts, parts, expressions, aggregates -----
@@ -541,7 +544,12 @@ class ReportRenderer::Impl {
     const int count = rows != nullptr && detail != nullptr ? rows->recordCount() : 0;
     iterRow_ = count > 0 ? 0 : data_.currentRow(iterated_);
     startPage();
+    QElapsedTimer sinceReported;
     for (int r = 0; r < count; ++r) {
+      if (progress && (r == 0 || sinceReported.hasExpired(50))) {
+        if (!progress(r, count)) throw RenderStopped(cancelledMessage(), true);
+        sinceReported.start();
+      }
       const int level = r == 0 ? 0 : changedLevel(*rows, r - 1, r);
       if (r > 0 && level >= 0) bands(BandType::GroupFooter, level, false);  // still on the last row
       iterRow_ = r;
@@ -578,10 +586,11 @@ class ReportRenderer::Impl {
   double bodyTop_ = 0, bodyLeft_ = 0, y_ = 0, pageStart_ = 0;
 };
 
-ReportRenderer::ReportRenderer(const ReportLayout& layout, const ReportData& data)
-    : impl_(std::make_unique<Impl>(layout, data)) {}
+ReportRenderer::ReportRenderer(const ReportLayout& layout, const ReportData& data, const ScriptLimits& limits)
+    : impl_(std::make_unique<Impl>(layout, data, limits)) {}
 ReportRenderer::~ReportRenderer() = default;
 void ReportRenderer::setToday(const QDate& day) { impl_->today = day; }
+void ReportRenderer::setProgress(Progress progress) { impl_->progress = std::move(progress); }
 RenderedReport ReportRenderer::render() { return impl_->render(); }
 
 RenderedReport renderReport(const ReportLayout& layout, const ReportData& data, const QDate& today) {

@@ -10,20 +10,30 @@
 // natively: over the group in a group band, over the page in the page header and footer,
 // over the rows so far elsewhere, and over every row for a data set that is not iterated
 // (and in the title). A failing expression shows "#错误" and is listed in the issues.
+//
+// Scripts run under the job's limits (script_limits.h); past them render() raises
+// RenderStopped, and so does a progress callback that answers false (取消).
 #include "reports/rendered_report.h"
 #include "reports/report_data.h"
 #include "reports/report_layout.h"
+#include "reports/script_limits.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 namespace quorin::report {
 
 class ReportRenderer {
  public:
-  ReportRenderer(const ReportLayout& layout, const ReportData& data);
+  ReportRenderer(const ReportLayout& layout, const ReportData& data,
+                 const ScriptLimits& limits = ScriptLimits::configured());
   ~ReportRenderer();
   void setToday(const QDate& day);  // the date objects print; default: today
+  // Told the detail rows done and their count, at the first row and then every 50 ms or so;
+  // false stops the job.
+  using Progress = std::function<bool(int done, int total)>;
+  void setProgress(Progress progress);
   RenderedReport render();
 
  private:
@@ -31,7 +41,7 @@ class ReportRenderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// One call: render a layout over data.
+// One call: render a layout over data, under the configured limits.
 RenderedReport renderReport(const ReportLayout& layout, const ReportData& data, const QDate& today = {});
 
 // The installed family a layout's family name is drawn with: Windows names (宋体, 黑体,

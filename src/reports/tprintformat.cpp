@@ -15,6 +15,7 @@
 #include "templates/common/frame_icons.h"
 
 #include <QAction>
+#include <QProgressDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -120,8 +121,35 @@ std::optional<report::ReportLayout> Tprintformat::currentLayout() {
   }
 }
 
-report::RenderedReport Tprintformat::renderCurrent(const report::ReportLayout& layout) {
-  return report::renderReport(layout, data_, engine_.now().date());
+std::optional<report::RenderedReport> Tprintformat::renderCurrent(const report::ReportLayout& layout) {
+  report::ReportRenderer renderer(layout, data_);
+  renderer.setToday(engine_.now().date());
+  QProgressDialog progress(QStringLiteral("正在生成报表……"), QStringLiteral("取消"), 0, 0, this);
+  progress.setWindowModality(Qt::ApplicationModal);  // over the designer too, when it previews
+  progress.setMinimumDuration(1000);
+  renderer.setProgress([&progress](int done, int total) {
+    progress.setMaximum(total);
+    progress.setValue(done);  // also paints the windows and takes the click on 取消
+    return !progress.wasCanceled();
+  });
+  try {
+    report::RenderedReport rendered = renderer.render();
+    showIssues(rendered);
+    return rendered;
+  } catch (const report::RenderStopped& e) {
+    if (!e.cancelled()) port().warning(e.text());
+    return std::nullopt;
+  }
+}
+
+QString Tprintformat::pdfName() {
+  const QString layout = client_->fieldByName(QStringLiteral("reportname")).asString();
+  const int codeCol = hdtable != nullptr ? hdtable->fieldIndex(QStringLiteral("doccode")) : -1;
+  const int row = data_.currentRow(QStringLiteral("hdtable"));
+  QString code = codeCol >= 0 && row >= 0 ? hdtable->text(row, codeCol).trimmed() : QString();
+  // A code is no path: "XS/2026/1" stays whole as "XS_2026_1".
+  code.replace(u'/', u'_').replace(u'\\', u'_');
+  return code.isEmpty() ? layout : layout + u'_' + code;
 }
 
 void Tprintformat::showIssues(const report::RenderedReport& rendered) {
@@ -158,9 +186,10 @@ void Tprintformat::BT_designClick() {
   designer.setWindowTitle(QStringLiteral("报表设计 - ") + name);
   designer.onSave = [this, name](const report::ReportLayout& saved) { storeLayout(name, saved); };
   designer.onPreview = [this](const report::ReportLayout& shown) {
-    const report::RenderedReport rendered = renderCurrent(shown);
-    showIssues(rendered);
-    ReportPreview preview(rendered, port(), this);
+    const std::optional<report::RenderedReport> rendered = renderCurrent(shown);
+    if (!rendered) return;
+    ReportPreview preview(*rendered, port(), this);
+    preview.setExportName(pdfName());
     preview.exec();
   };
   designer.exec();
@@ -169,26 +198,27 @@ void Tprintformat::BT_designClick() {
 void Tprintformat::BT_previewClick() {
   const std::optional<report::ReportLayout> layout = currentLayout();
   if (!layout) return;
-  const report::RenderedReport rendered = renderCurrent(*layout);
-  showIssues(rendered);
+  const std::optional<report::RenderedReport> rendered = renderCurrent(*layout);
+  if (!rendered) return;
   if (previewHook()) {
-    previewHook()(*this, rendered);
+    previewHook()(*this, *rendered);
     return;
   }
-  ReportPreview preview(rendered, port(), this);
+  ReportPreview preview(*rendered, port(), this);
   preview.setWindowTitle(QStringLiteral("预览 - ") + client_->fieldByName(QStringLiteral("reportname")).asString());
+  preview.setExportName(pdfName());
   preview.exec();
 }
 
 void Tprintformat::BT_printClick() {
   const std::optional<report::ReportLayout> layout = currentLayout();
   if (!layout) return;
-  const report::RenderedReport rendered = renderCurrent(*layout);
-  showIssues(rendered);
+  const std::optional<report::RenderedReport> rendered = renderCurrent(*layout);
+  if (!rendered) return;
   const QString job = client_->fieldByName(QStringLiteral("reportname")).asString();
   QString error;
-  const bool printed = printerOutput() ? printerOutput()(rendered, job, &error)
-                                       : report::printToDefaultPrinter(rendered, job, &error);
+  const bool printed = printerOutput() ? printerOutput()(*rendered, job, &error)
+                                       : report::printToDefaultPrinter(*rendered, job, &error);
   if (!printed) port().warning(error);
 }
 

@@ -61,7 +61,12 @@ class Tprintformat : public QDialog {
   // The current row's layout as the designer or the printer gets it; an unreadable one is
   // reported (naming it) and gives no value.
   std::optional<report::ReportLayout> currentLayout();
-  report::RenderedReport renderCurrent(const report::ReportLayout& layout);
+  // Renders a layout over the manager's data with a progress box (取消) that keeps the window
+  // painted; a job stopped by its script limits is reported and gives no value.
+  std::optional<report::RenderedReport> renderCurrent(const report::ReportLayout& layout);
+  // The name a PDF of the current layout is offered under: the layout's name, then the code
+  // of the document printed when the header has one ("送货单_S-2").
+  QString pdfName();
 
   ClientDataset* client_sysreport() const { return client_; }
   DataGrid* grid() const { return grid_; }

@@ -89,6 +89,9 @@ int runPrintCommand(const QStringList& args) {
   } catch (const report::LayoutError& e) {
     fail(e.text());
     return 1;
+  } catch (const report::RenderStopped& e) {  // before anything was written
+    fail(e.text());
+    return 1;
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 // footer sums, the file name rule, the log row, and the warning when the file cannot be written.
 #include "formats/formats_fixture.h"
 #include "formats/xlsx_reader.h"
+#include "platform/db/connection.h"
+#include "platform/db/open_database_files.h"
 #include "templates/common/excel_export.h"
 #include "templates/common/excel_formats.h"
 
@@ -200,6 +202,22 @@ TEST_F(ExcelExportTest, AnExistingFileUnderTheCompletedNameIsOnlyReplacedWhenThe
   // A name chosen with the suffix was already asked about by the dialog.
   EXPECT_TRUE(exportAs(path(QStringLiteral("keep.xlsx"))));
   EXPECT_EQ(x.f.port.texts(RecordingUserPort::Kind::Question).size(), 2);
+}
+
+TEST_F(ExcelExportTest, AnOpenDatabaseIsNeverWrittenOver) {
+  // Whatever its name: writing over it would also drop the process's locks on it.
+  const QString ledger = path(QStringLiteral("账本.xlsx"));
+  Connection conn;
+  conn.open(ledger, Connection::OpenMode::Create);
+  conn.executeScript(QStringLiteral("create table t (x integer); insert into t values (7)"));
+  EXPECT_FALSE(exportAs(ledger));
+  EXPECT_EQ(warnings(), QStringList{openDatabaseFileRefusal(ledger)});
+  EXPECT_TRUE(logRows().isEmpty());
+  QString reason;
+  EXPECT_FALSE(writeGridWorkbook(x.grid, ledger, &progress, &reason));
+  EXPECT_EQ(reason, openDatabaseFileRefusal(ledger));
+  EXPECT_EQ(conn.scalar(QStringLiteral("select x from t")).toInt(), 7);
+  EXPECT_NO_THROW(conn.execute(QStringLiteral("insert into t values (8)")));
 }
 
 TEST_F(ExcelExportTest, TheWorkbookGetsTheModeOfANewFileOfTheUser) {

@@ -2,6 +2,7 @@
 // file, link mode 1 opens at once without a window, unreadable files and failed saves are
 // told, and stored names that would leave the folder are refused.
 #include "headdetail_fixture.h"
+#include "platform/db/open_database_files.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -158,6 +159,21 @@ TEST_F(FileStoreTest, ACopyThatCannotBeReplacedIsTold) {
   w->BT_open->trigger();
   EXPECT_EQ(port.texts(Kind::Message), QStringList{"请关闭已经打开的文件以获得新的版本"});
   EXPECT_TRUE(port.texts(Kind::OpenWithSystem).isEmpty());
+}
+
+TEST_F(FileStoreTest, TheOpenDatabaseIsNotImported) {
+  if (db.conn().isServer()) GTEST_SKIP() << "the server's files are not ours";
+  Ttype24* w = asStore(openAny(42, 24));
+  ASSERT_NE(w, nullptr);
+  // Reading it would open and close the file behind SQLite's locks.
+  for (const QString& chosen : {db.path(), db.path() + QStringLiteral("-wal")}) {
+    port.clear();
+    port.chooseNextFile(chosen);
+    w->Button1Click();
+    EXPECT_EQ(port.texts(Kind::Warning), QStringList{openDatabaseFileRefusal(chosen)});
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+  }
+  EXPECT_FALSE(w->hasUnsavedChanges());
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ TEST(LayoutFormat, UnreadableTextsSayWhy) {
        "对象“a”的尺寸无效"},
       {R"({"format":"quorin-report","version":1,"page":{"size":"A9"},"bands":[]})", "未知的纸张“A9”"},
       {R"({"format":"quorin-report","version":1,"page":{"margins":[150,0,150,0]},"bands":[]})", "页边距无效"},
+      // Once read, such a value was written as null and the layout could not be read back.
+      {R"({"format":"quorin-report","version":1,"bands":[{"type":"detail","objects":[{"id":"a","x":1e300}]}]})",
+       "“x”超出范围"},
+      // Kept to 0.1 mm these margins fill the paper: refused now, not after the next save.
+      {R"({"format":"quorin-report","version":1,"page":{"margins":[100.04,0,109.95,0]},"bands":[]})", "页边距无效"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,12 +1,21 @@
-// The preview window: page by page, zoomed, and exported to a PDF with the same pages.
+// The preview window: page by page, zoomed, and exported to a PDF with the same pages, under a
+// plain file name and never over an open database; its print dialog lists files by name only.
+#include "platform/db/connection.h"
+#include "platform/db/open_database_files.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/name_only_icon_provider.h"
 #include "reports/report_preview.h"
 #include "reports_fixture.h"
 #include "support/recording_user_port.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -62,6 +71,59 @@ TEST(Preview, ExportsThePagesToPdf) {
   port.chooseNextFile(QString());
   preview.BT_pdf->trigger();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(Preview, OffersAPdfNameThatStaysAPlainFileName) {
+  RecordingUserPort port;
+  ReportPreview preview(threePages(), port);
+  preview.setWindowTitle(QStringLiteral("预览 - 销售出库单"));
+  const struct {
+    const char* exportName;
+    const char* offered;
+  } cases[] = {
+      {"销售出库单_XS20261213001", "销售出库单_XS20261213001.pdf"},
+      {"", "报表.pdf"},                               // nothing to go by
+      {"../../etc/passwd", "passwd.pdf"},             // the last path component only
+      {"C:\\temp\\出库单", "出库单.pdf"},
+      {"出库单_A:B*C?\"D<E>F|G", "出库单_A_B_C__D_E_F_G.pdf"},  // characters file systems refuse
+      {"出库单\tX\n", "出库单_X.pdf"},
+      {"出库单. . ", "出库单.pdf"},                     // no final dot or blank
+      {"..", "报表.pdf"},
+      {"/", "报表.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exportName);
+    preview.setExportName(QString::fromUtf8(c.exportName));
+    EXPECT_EQ(preview.proposedPdfName(), QString::fromUtf8(c.offered));
+  }
+}
+
+TEST(Preview, RefusesToWriteThePdfOverAnOpenDatabase) {
+  QTemporaryDir dir;
+  const QString dbFile = dir.filePath(QStringLiteral("月报.pdf"));  // a database may have any name
+  Connection conn;
+  conn.open(dbFile, Connection::OpenMode::Create);
+  conn.executeScript(QStringLiteral("create table t (x integer); insert into t values (7)"));
+  RecordingUserPort port;
+  ReportPreview preview(threePages(), port);
+  port.chooseNextFile(dbFile);
+  preview.BT_pdf->trigger();
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning), QStringList{openDatabaseFileRefusal(dbFile)});
+  EXPECT_EQ(conn.scalar(QStringLiteral("select x from t")).toInt(), 7);
+  EXPECT_NO_THROW(conn.execute(QStringLiteral("insert into t values (8)")));
+}
+
+TEST(Preview, ThePrintDialogsOutputFileBoxListsFilesByNameOnly) {
+  // Qt's print dialog completes its output file name over a folder model of its own, and its
+  // browse button opens a plain file dialog: the program's guard reaches both.
+  guardFileListings(*qApp);
+  QPrinter printer;
+  QPrintDialog dialog(&printer);
+  dialog.show();
+  const QList<QFileSystemModel*> models = dialog.findChildren<QFileSystemModel*>();
+  ASSERT_FALSE(models.isEmpty());
+  for (QFileSystemModel* model : models) EXPECT_EQ(model->iconProvider(), NameOnlyIconProvider::shared());
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "print_manager_fixture.h"
 #include "reports_fixture.h"
 #include "reports/report_output.h"
+#include "reports/script_limits.h"
 
 #include <QAction>
 #include <QPrinterInfo>
@@ -139,6 +140,34 @@ TEST_F(PrintManager, PreviewAndPrintRenderTheCurrentRowsLayout) {
   EXPECT_TRUE(port.entries().empty());
 }
 
+TEST_F(PrintManager, APdfIsOfferedUnderTheLayoutsNameAndTheDocumentsCode) {
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("价目表")));
+  EXPECT_EQ(pf->pdfName(), QStringLiteral("价目表"));  // a list has no document code
+
+  db.conn().execute(QStringLiteral("insert into dochd values ('XS/2026/1', '丁')"));
+  Query docs(db.conn());
+  docs.setSql(QStringLiteral("select * from dochd order by doccode"));
+  docs.open();
+  const struct {
+    int headerRow;
+    const char* offered;
+  } cases[] = {
+      {1, "送货单_S-2"},
+      {3, "送货单_XS_2026_1"},  // a code with slashes stays whole
+  };
+  for (const auto& c : cases) {
+    Tprintformat document(engine);
+    document.formid = 20;
+    document.formtype = 5;
+    document.hdtable = &docs;
+    document.headerRow = c.headerRow;
+    document.init();
+    ASSERT_TRUE(document.selectLayout(QStringLiteral("送货单")));
+    EXPECT_EQ(document.pdfName(), QString::fromUtf8(c.offered));
+  }
+}
+
 TEST_F(PrintManager, DirectPrintWithoutAPrinterSaysSo) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
   Tprintformat::setPrinterOutput({});  // the real default printer
@@ -146,6 +175,27 @@ TEST_F(PrintManager, DirectPrintWithoutAPrinterSaysSo) {
   ASSERT_TRUE(pf->selectLayout(QStringLiteral("物料清单")));
   pf->BT_print->trigger();
   EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning), QStringList{report::noPrinterMessage()});
+}
+
+TEST_F(PrintManager, APreviewPastTheScriptBudgetSaysWhyAndShowsNothing) {
+  db.conn().execute(QStringLiteral("insert into _sysreport (formid, formtype, reportname, template, showonmenu) "
+                                   "values (11, 1, '无尽', :layout, 1)"),
+                    Params{{QStringLiteral("layout"),
+                            simpleLayout(QStringLiteral("无尽"), QStringLiteral("[(function () { while (true) {} })()]"),
+                                         QStringLiteral("hdtable"))}});
+  // A small budget for the test: two endless rows of 100 ms use it up.
+  qputenv("QUORIN_SCRIPT_EVALUATION_MS", "100");
+  qputenv("QUORIN_SCRIPT_BUDGET_MS", "200");
+  const report::ScriptLimits limits = report::ScriptLimits::configured();
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("无尽")));
+  pf->BT_preview->trigger();
+  pf->BT_print->trigger();
+  qunsetenv("QUORIN_SCRIPT_EVALUATION_MS");
+  qunsetenv("QUORIN_SCRIPT_BUDGET_MS");
+  EXPECT_TRUE(previewed.empty());
+  EXPECT_TRUE(printed.empty());
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning), QStringList(2, limits.timeMessage()));
 }
 
 class RecordingOpener : public FormOpener {

@@ -2,9 +2,12 @@
 // over the materials table, and the delivery note of one document with its header, lines,
 // totals and the total in capitals, read back with pdftotext.
 #include "platform/db/connection.h"
+#include "reports/script_limits.h"
 #include "support/tool_run.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -123,6 +126,101 @@ TEST_F(PrintTool, MissingAndUnreadableLayoutsAndDocumentsFailWithTheirReason) {
   EXPECT_TRUE(run.err.startsWith(QStringLiteral("报表格式“物料清单”无法读取：不是本系统的报表格式"))) << run.err.toStdString();
   run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"), QStringLiteral("物料清单")});
   EXPECT_EQ(run.exitCode, 2);  // no --pdf: usage
+}
+
+// What a run left in the test's folder besides the database and its journal files.
+QStringList leftBehind(const QString& folder) {
+  QStringList found = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  found.removeIf([](const QString& name) { return name.startsWith(QLatin1String("demo.db")); });
+  return found;
+}
+
+// A layout of the material list (295 materials) whose detail band prints one expression.
+void storeDetailLayout(const QString& db, const QString& name, const QString& expression) {
+  Connection conn;
+  conn.open(db);
+  const QString layout = QStringLiteral(
+      R"({"format":"quorin-report","version":1,"bands":[{"type":"detail","dataset":"hdtable","height":7,"objects":[)"
+      R"({"id":"d","x":0,"y":0,"w":100,"h":7,"text":"[hdtable.matcode] %1"}]}]})").arg(expression);
+  conn.execute(QStringLiteral("insert into _sysreport (formid, formtype, reportname, template, showonmenu) "
+                              "values (103, 1, :name, :layout, 1)"),
+               Params{{QStringLiteral("name"), name}, {QStringLiteral("layout"), layout}});
+}
+
+TEST_F(PrintTool, AJobPastItsScriptLimitsStopsWithTheReasonAndWritesNothing) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUORIN_SCRIPT_BUDGET_MS"), QStringLiteral("1500"));
+  report::ScriptLimits limits;
+  limits.jobMs = 1500;
+  const struct {
+    const char* name;
+    const char* expression;
+    QString message;
+  } cases[] = {
+      {"无尽", "[(function () { while (true) {} })()]", limits.timeMessage()},
+      {"巨大", "['x'.repeat(1 << 29).length]", limits.memoryMessage()},
+  };
+  for (const auto& c : cases) {
+    storeDetailLayout(db, QString::fromUtf8(c.name), QString::fromUtf8(c.expression));
+    const ToolRun run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"),
+                                 QString::fromUtf8(c.name), QStringLiteral("--pdf"), pdf},
+                                env);
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.err.trimmed(), c.message) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(leftBehind(dir.path()), QStringList());
+  }
+  // Text that closes the function around its expression is an error of that object; the job
+  // prints to its end.
+  storeDetailLayout(db, QStringLiteral("逃逸"), QStringLiteral("[1); }); while(true){} (function(){ return (1]"));
+  const ToolRun run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"),
+                               QStringLiteral("逃逸"), QStringLiteral("--pdf"), pdf},
+                              env);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(pdfPages(pdf), run.out.trimmed().toInt());
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("对象 d（明细）：[1); }); while(true){} (function(){ return (1] ")))
+      << run.err.toStdString();
+  EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("#错误")));
+}
+
+TEST_F(PrintTool, APdfThatCannotBeWrittenFailsWithTheReasonAndLeavesNothing) {
+  const QStringList before = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::System | QDir::Files);
+  ToolRun run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"),
+                         QStringLiteral("物料清单"), QStringLiteral("--pdf"), QStringLiteral("/dev/full")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("无法写入文件 /dev/full："))) << run.err.toStdString();
+  EXPECT_TRUE(run.out.isEmpty());  // no page count: nothing was written
+  EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());  // still the device
+  EXPECT_EQ(QDir(QStringLiteral("/dev")).entryList({QStringLiteral("full*")}, QDir::System | QDir::Files), before);
+
+  const QString missing = dir.filePath(QStringLiteral("no such folder/out.pdf"));
+  run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"), QStringLiteral("物料清单"),
+                 QStringLiteral("--pdf"), missing});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.startsWith(QStringLiteral("无法写入文件 %1：").arg(missing))) << run.err.toStdString();
+  EXPECT_EQ(leftBehind(dir.path()), QStringList());
+
+  // Never over the database being printed from, nor its write-ahead log.
+  for (const QString& target : {db, db + QStringLiteral("-wal")}) {
+    run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"), QStringLiteral("物料清单"),
+                   QStringLiteral("--pdf"), target});
+    EXPECT_EQ(run.exitCode, 1) << target.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  run = runTool({QStringLiteral("sql"), db, QStringLiteral("select count(*) from _sysreport")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();  // still the database
+
+  // A PDF written over an older file replaces it whole, under its own name only.
+  {
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"), QStringLiteral("物料清单"),
+                 QStringLiteral("--pdf"), pdf});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(pdfPages(pdf), run.out.trimmed().toInt());
+  EXPECT_EQ(leftBehind(dir.path()), QStringList{QStringLiteral("out.pdf")});
 }
 
 }  // namespace

@@ -14,8 +14,10 @@ struct ToolRun {
   QString err;
 };
 
-inline ToolRun runTool(const QStringList& args) {
+inline ToolRun runTool(const QStringList& args,
+                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(env);
   p.start(toolPath(), args);
   ToolRun r;
   if (!p.waitForFinished(60000)) return r;

@@ -1,9 +1,11 @@
 #include "templates/common/excel_export.h"
 
+#include "engine/database_file_refusal.h"
 #include "engine/engine_context.h"
 #include "engine/sql_quote.h"
-#include "platform/db/db_error.h"
 #include "platform/db/datasets/record_set.h"
+#include "platform/db/db_error.h"
+#include "platform/db/open_database_files.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/display_format.h"
 #include "templates/common/excel_formats.h"
@@ -338,6 +340,7 @@ bool writeGridWorkbook(const DataGrid& grid, const QString& path, ExportProgress
   };
   const QFileInfo target(path);
   if (target.isDir()) return fail(QStringLiteral("a folder of that name exists"));
+  if (isOpenDatabaseFile(path)) return fail(openDatabaseFileRefusal(path));
 
   // The workbook is written beside the target and takes its name only when complete.
   QTemporaryFile partial(target.absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
@@ -381,6 +384,7 @@ bool excleOUT(EngineContext& engine, DataGrid& grid, const QString& formid, cons
   const QString chosen = port.chooseSaveFile(QStringLiteral("另存为"), excelFileFilter(), excelProposedName());
   if (chosen.isEmpty()) return false;
   const QString path = excelFileName(chosen);
+  if (refuseDatabaseFile(port, path)) return false;
   // The dialog asked about the name chosen; a file under the completed name is asked about here.
   if (path != chosen && QFileInfo(path).isFile() &&
       !port.question(QFileInfo(path).fileName() + QStringLiteral(" 已存在。\n要替换它吗?")))

@@ -1,5 +1,6 @@
 #include "templates/type24/ttype24.h"
 
+#include "engine/database_file_refusal.h"
 #include "engine/engine_context.h"
 #include "engine/shell_port.h"
 #include "engine/stored_file_name.h"
@@ -151,6 +152,7 @@ void Ttype24::Button1Click() {
 }
 
 bool Ttype24::OpenDialog1CanClose(const QString& path) {
+  if (refuseDatabaseFile(port(), path)) return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     port().error(unreadableText(path, file.errorString()));
@@ -211,6 +213,7 @@ void Ttype24::BT_openClick() {
     port().error(badNameText(name));
     return;
   }
+  if (refuseDatabaseFile(port(), *path)) return;
   const QString closeFirst = QStringLiteral("请关闭已经打开的文件以获得新的版本");
   if (!QDir().mkpath(fileFolder)) {
     port().message(closeFirst);

@@ -1,6 +1,7 @@
 #include "platform/db/sqlite/sqlite_connection.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/open_database_files.h"
 #include "platform/db/sql/legacy_functions.h"
 #include "platform/db/sqlite/sqlite_statement.h"
 
@@ -16,8 +17,18 @@ constexpr int kOperationsPerCall = 20000;
 
 class SqliteConnection : public ConnectionBackend {
  public:
-  SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
-  ~SqliteConnection() override { sqlite3_close_v2(db_); }
+  SqliteConnection(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+    // Known to the rest of the process, so nothing in it opens the file behind our locks.
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (file != nullptr && *file != '\0') {
+      file_ = QString::fromUtf8(file);
+      noteDatabaseFileOpened(file_);
+    }
+  }
+  ~SqliteConnection() override {
+    sqlite3_close_v2(db_);
+    if (!file_.isEmpty()) noteDatabaseFileClosed(file_);
+  }
 
   sqlite3* handle() const { return db_; }
 
@@ -120,6 +131,7 @@ class SqliteConnection : public ConnectionBackend {
 
   sqlite3* db_;
   QString path_;
+  QString file_;  // the file as SQLite opened it; empty for a database in memory
   std::function<void()> keepAlive_;
 };
 }  // namespace
