@@ -41,10 +41,14 @@ install: programs
 package: programs
 	cd $(BUILD) && cpack -G DEB
 
+# After the run, the slowest tests are listed, so a test that grows slow is seen.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS); status=$$?; \
+	  bash $(CURDIR)/scripts/slowest_tests.sh . 10; exit $$status
 
+# The benchmarks are not part of `all`: this builds and runs them.
 bench: build
+	cmake --build $(BUILD) -j$(JOBS) --target bench
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 # Runs every fuzz target for FUZZ_SECONDS (default 60) in a clang build of its own, with

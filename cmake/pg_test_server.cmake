@@ -35,6 +35,7 @@ function(quorin_pg_test_dir label dir)
   target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  quorin_test_program(${exe})
   gtest_discover_tests(${exe}
     PROPERTIES LABELS postgres FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
                ENVIRONMENT "QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}"

@@ -26,6 +26,7 @@ function(quorin_executable name dir)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARGN})
+  quorin_use_pch(${name} core)
 endfunction()
 
 # The app is a library (so tests can drive its windows) plus a main.cpp.
@@ -42,6 +43,7 @@ function(quorin_app name dir)
   add_library(quorin_app_lib STATIC ${srcs})
   target_include_directories(quorin_app_lib PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(quorin_app_lib PUBLIC ${ARGN})
+  quorin_use_pch(quorin_app_lib widgets)
   if(main_src)
     add_executable(${name} ${main_src})
     target_link_libraries(${name} PRIVATE quorin_app_lib)
@@ -66,18 +68,24 @@ function(quorin_test_dir label dir)
   target_link_libraries(${exe} PRIVATE PkgConfig::LIBPQ)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  quorin_test_program(${exe})
   gtest_discover_tests(${exe}
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# The benchmarks are run by hand (`make bench`), so `all` does not build them: the `bench`
+# target does.
 function(quorin_benchmarks dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_custom_target(bench)
   foreach(src ${srcs})
     get_filename_component(base ${src} NAME_WE)
-    add_executable(bench_${base} ${src})
+    add_executable(bench_${base} EXCLUDE_FROM_ALL ${src})
     target_include_directories(bench_${base} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(bench_${base} PRIVATE ${ARGN} benchmark::benchmark PkgConfig::LIBPQ)
+    quorin_use_pch(bench_${base} widgets)
+    add_dependencies(bench bench_${base})
   endforeach()
 endfunction()
 

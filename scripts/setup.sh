@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config mold
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-declarative-dev libgl-dev
   qt6-qpa-plugins
   qt6-translations-l10n

@@ -2,10 +2,7 @@
 // LayoutError, and a layout that reads is written in a form that reads again, unchanged by
 // one more round. The saved inputs include hostile layouts whose scripts once hung or
 // exhausted printing; tests/reports renders every one of them under small limits.
-//
-// The fuzz targets link the core libraries only; the reader needs nothing else, so its one
-// source file is compiled in here.
-#include "reports/report_layout.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "reports/report_layout.h"
 
 #include <cstddef>
 #include <cstdint>
