@@ -1,5 +1,7 @@
 #include "documents/document_frame.h"
 
+#include "documents/tcheckpost.h"
+#include "engine/document_confirm.h"
 #include "engine/engine_context.h"
 #include "engine/form_opener.h"
 #include "platform/db/datasets/client_dataset.h"
@@ -76,6 +78,14 @@ qint64 DocumentFrame::loadedCt() const {
   if (client_hdtable->isEmpty()) return 0;
   const Field ct = client_hdtable->findField(QStringLiteral("ct"));
   return ct ? ct.asInteger() : 0;
+}
+
+bool DocumentFrame::confirmSaved() {
+  doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
+  tellList();
+  CheckpostReview review(this);
+  return confirmDocument(engine(), form, doccode, loadedCt(), review, ConfirmVersion::RaisedBySave) ==
+         ConfirmResult::Confirmed;
 }
 
 }  // namespace quorin

@@ -57,6 +57,10 @@ class DocumentFrame : public TemplateFrame {
   // 清单: the list that opened the window in front, or a new list of the given form type.
   void showList(int listFormType);
   qint64 loadedCt() const;  // the header's change counter as loaded; 0 without one
+  // 确认 once the window has saved the document as its first step (that save counted the new
+  // version and wrote no "修改" row): posting checks, the question, the posting group. True
+  // when the document is confirmed.
+  bool confirmSaved();
 
 };
 

@@ -2,9 +2,7 @@
 // through the list, refresh.
 #include "documents/ttype05.h"
 
-#include "documents/tcheckpost.h"
 #include "engine/counters.h"
-#include "engine/document_confirm.h"
 #include "engine/document_save.h"
 #include "engine/engine_context.h"
 #include "engine/initial_values.h"
@@ -125,14 +123,12 @@ void Ttype05::BT_saveClick() {
 }
 
 void Ttype05::BT_postdataClick() {
+  if (!storeTypedCells()) return;
   Panel3->completeTyping();  // a value still being typed counts
-  if (!saveDocument(engine(), form, *client_hdtable, form.dttable.isEmpty() ? nullptr : client_dttable, *data_gfield))
+  if (!saveDocument(engine(), form, *client_hdtable, form.dttable.isEmpty() ? nullptr : client_dttable, *data_gfield,
+                    {}, SaveFor::Confirmation))
     return;
-  doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
-  tellList();
-  CheckpostReview review(this);
-  const ConfirmResult result = confirmDocument(engine(), form, doccode, loadedCt(), review);
-  if (result == ConfirmResult::Confirmed) {
+  if (confirmSaved()) {
     loadDocument(doccode);
     tellList();
   } else {
@@ -177,7 +173,11 @@ void Ttype05::BT_DelClick() {
 
 void Ttype05::BT_cancelClick() {
   if (!port().question(QStringLiteral("是否取消单据"))) return;
-  if (client_dttable->isEditing()) client_dttable->cancel();
+  // The current line goes back to what was saved: what its open cell holds, and a line
+  // added since the last save, go with it. The header's sums follow the lines left.
+  dbg1->discardEdit();
+  client_dttable->revertRecord();
+  for (const QString& f : detailSumFields) copyDetailSum(f);
 }
 
 void Ttype05::BT_findClick() {

@@ -36,6 +36,7 @@ void Ttype05::copyDetailSum(const QString& fieldid) {
   // The rows hold the value being typed already: the sum the footer shows.
   double sum = 0;
   for (int r = 0; r < client_dttable->recordCount(); ++r) sum += client_dttable->value(r, col).toDouble();
+  if (!target.isNull() && target.asFloat() == sum) return;  // nothing to change in the header
   if (!client_hdtable->isEditing()) client_hdtable->edit();
   target.setValue(sum);
 }

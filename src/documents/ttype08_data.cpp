@@ -2,9 +2,7 @@
 // delete, stepping through the list, refresh.
 #include "documents/ttype08.h"
 
-#include "documents/tcheckpost.h"
 #include "engine/counters.h"
-#include "engine/document_confirm.h"
 #include "engine/document_save.h"
 #include "engine/engine_context.h"
 #include "engine/initial_values.h"
@@ -129,9 +127,7 @@ void Ttype08::BT_adddocClick() {
 }
 
 void Ttype08::BT_saveClick() {
-  Panel3->completeTyping();
-  dbg1->commitEdit();
-  dbg2->commitEdit();
+  Panel3->completeTyping();  // the cells were stored before the frame called this
   if (!saveDocument(engine(), form, *client_hdtable, client_dttable, *data_gfield,
                     SubDetail{client_detailtable, data_detailgfield}))
     return;
@@ -143,16 +139,12 @@ void Ttype08::BT_saveClick() {
 }
 
 void Ttype08::BT_postdataClick() {
+  if (!storeTypedCells()) return;
   Panel3->completeTyping();
-  dbg1->commitEdit();
-  dbg2->commitEdit();
   if (!saveDocument(engine(), form, *client_hdtable, client_dttable, *data_gfield,
-                    SubDetail{client_detailtable, data_detailgfield}))
+                    SubDetail{client_detailtable, data_detailgfield}, SaveFor::Confirmation))
     return;
-  doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
-  tellList();
-  CheckpostReview review(this);
-  if (confirmDocument(engine(), form, doccode, loadedCt(), review) == ConfirmResult::Confirmed) {
+  if (confirmSaved()) {
     loadDocument(doccode);
     tellList();
   } else {

@@ -1,9 +1,7 @@
 // Ttype16: the header-only document window.
 #include "documents/ttype16.h"
 
-#include "documents/tcheckpost.h"
 #include "engine/button_click.h"
-#include "engine/document_confirm.h"
 #include "engine/document_save.h"
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
@@ -219,12 +217,8 @@ void Ttype16::BT_saveClick() {
 
 void Ttype16::BT_postdataClick() {
   Panel3->completeTyping();
-  if (!saveDocument(engine(), form, *client_hdtable, nullptr, *data_gfield)) return;
-  doccode = client_hdtable->fieldByName(QStringLiteral("doccode")).asString();
-  tellList();
-  const Field ct = client_hdtable->findField(QStringLiteral("ct"));
-  CheckpostReview review(this);
-  if (confirmDocument(engine(), form, doccode, ct ? ct.asInteger() : 0, review) == ConfirmResult::Confirmed) {
+  if (!saveDocument(engine(), form, *client_hdtable, nullptr, *data_gfield, {}, SaveFor::Confirmation)) return;
+  if (confirmSaved()) {
     loadDocument(doccode);
     tellList();
   } else {

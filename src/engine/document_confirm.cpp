@@ -93,7 +93,7 @@ void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, cons
 }
 
 ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode,
-                              qint64 ct, PostingReview& review) {
+                              qint64 ct, PostingReview& review, ConfirmVersion version) {
   Connection& conn = ctx.connection();
   UserPort& port = ctx.port();
   const HeaderState before = readHeader(ctx, form, doccode);
@@ -159,7 +159,8 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
       const int changed = conn.execute(
           QStringLiteral("update ") + form.hdtable +
               QStringLiteral(" set docstatus=:post, postname=:un, postdate=:t") +
-              (now.hasCt ? QStringLiteral(", ct=ct+1 where doccode=:c and docstatus=:pre and ct=:ct")
+              (now.hasCt ? (version == ConfirmVersion::Raise ? QStringLiteral(", ct=ct+1") : QString()) +
+                               QStringLiteral(" where doccode=:c and docstatus=:pre and ct=:ct")
                          : QStringLiteral(" where doccode=:c and docstatus=:pre")),
           now.hasCt ? Params{{"post", form.postdocstatus}, {"un", ctx.curusername()},
                              {"t", dateOnly ? ctx.todayText() : ctx.nowText()}, {"c", doccode},

@@ -10,8 +10,8 @@
 // "当前期间未打开": a period end may have come between the save and the confirmation), the
 // blocking checks are evaluated again, every step
 // of the group runs in sortid order over its data rows, the "确认" log row is written and the
-// header gets postdocstatus, postname, postdate and ct + 1. A failure anywhere rolls all of it
-// back: a document is posted completely, exactly once, or not at all.
+// header gets postdocstatus, postname, postdate and (see ConfirmVersion) ct + 1. A failure
+// anywhere rolls all of it back: a document is posted completely, exactly once, or not at all.
 #include "engine/posting_checks.h"
 
 #include <QString>
@@ -35,13 +35,17 @@ enum class ConfirmResult {
   Stopped,  // refused by a check, a stale or missing document, or declined; user told
 };
 
+// Whether the confirmation raises the header's ct: it does, unless the caller saved the
+// document as the confirmation's first step and that save already counted the new version.
+enum class ConfirmVersion { Raise, RaisedBySave };
+
 // Confirms the document doccode of the form, loaded by the caller with version ct (ignored
 // when the header table has no ct). By form.doctype: 16 checks with gform.checkdocpost
 // instead of _sysdata_range_check; 8 and 16 set postdate to the date only. DbError
 // (after the rollback) when the database refuses a statement; a step template that does not
 // fit its data rows stops the confirmation with a message.
 ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, const QString& doccode,
-                              qint64 ct, PostingReview& review);
+                              qint64 ct, PostingReview& review, ConfirmVersion version = ConfirmVersion::Raise);
 
 // Runs the steps of a transaction group for one document inside the caller's transaction.
 // The three-level document (doctype 8) narrows a step's data rows by its filterstring and

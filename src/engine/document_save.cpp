@@ -140,7 +140,7 @@ QString openPeriodOfDocument(EngineContext& ctx, const DocumentForm& form, Recor
 QString closedPeriodMessage() { return QStringLiteral("当前期间未打开"); }
 
 bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& header,
-                  ClientDataset* detail, RecordSet& gfield, SubDetail sub) {
+                  ClientDataset* detail, RecordSet& gfield, SubDetail sub, SaveFor reason) {
   if (header.isEditing()) header.post();
   if (detail && detail->isEditing()) detail->post();
   if (sub.rows && sub.rows->isEditing()) sub.rows->post();
@@ -157,6 +157,8 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
   const bool isNew = oldCode.isEmpty() || oldCode == newDocumentCode();
   Field ctField = header.findField(QStringLiteral("ct"));
   const qint64 loadedCt = ctField ? ctField.asInteger() : 0;
+  const Field statusField = header.findField(QStringLiteral("docstatus"));
+  const qint64 loadedStatus = statusField ? statusField.asInteger() : 0;
   const QString docdate = isoDateOf(header, QStringLiteral("docdate"));
 
   // A conflict on the server rolls everything back, the header's in-memory values included
@@ -170,11 +172,15 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
         ctx.port().message(closedPeriodMessage());
         return false;
       }
-      if (!isNew && ctField) {
-        const QVariant same = conn.scalar(QStringLiteral("select 1 from ") + form.hdtable +
-                                              QStringLiteral(" where doccode=:c and ct=:ct"),
-                                          {{"c", oldCode}, {"ct", loadedCt}});
-        if (!same.isValid()) {
+      if (!isNew) {
+        // The row as loaded: the same version, and not confirmed by someone else meanwhile.
+        const QVariant stored =
+            conn.scalar(QStringLiteral("select ") +
+                            (statusField ? QStringLiteral("coalesce(docstatus,0)") : QStringLiteral("1")) +
+                            QStringLiteral(" from ") + form.hdtable + QStringLiteral(" where doccode=:c") +
+                            (ctField ? QStringLiteral(" and ct=:ct") : QString()),
+                        ctField ? Params{{"c", oldCode}, {"ct", loadedCt}} : Params{{"c", oldCode}});
+        if (!stored.isValid() || (statusField && stored.toLongLong() != loadedStatus)) {
           conn.rollbackTrans();
           ctx.port().message(staleDocumentMessage());
           return false;
@@ -194,7 +200,7 @@ bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& h
         setIfPresent(header, "entername", ctx.curusername());
         setIfPresent(header, "enterdate", laterShape ? ctx.todayText() : ctx.nowText());
         ct = 1;
-      } else {
+      } else if (reason == SaveFor::Save) {
         writeLogRow(ctx, form, code, docdate, status ? status.asInteger() : 0, QStringLiteral("修改"), true);
       }
       header.fieldByName(QStringLiteral("doccode")).setValue(code);

@@ -4,7 +4,8 @@
 // Checks first: required header and detail fields, a document date inside an open period
 // (gperiod.state "打开"), and for a saved document the version counter ct it was loaded with.
 // Then, for a new document, a code from the form's numbering and the "创建" log row; for a
-// saved one the "修改" log row; ct raised by one; header and detail applied. The period and
+// saved one the "修改" log row (not when the save is the first step of a confirmation, whose
+// own "确认" row records the event); ct raised by one; header and detail applied. The period and
 // ct checks, the code, the log row and both applies run in ONE transaction: a refused or
 // failed save leaves the database as it was and draws no number.
 #include <QString>
@@ -27,6 +28,9 @@ struct SubDetail {
   RecordSet* gfield = nullptr;
 };
 
+// Why the document is saved: by 保存, or as the first step of 确认.
+enum class SaveFor { Save, Confirmation };
+
 // True when saved (the header copy then holds the code and the new ct). False when a check
 // refused; the user has been told why. DbError when the database refuses a write (the
 // transaction is rolled back and the header copy's own fields are restored).
@@ -36,9 +40,11 @@ struct SubDetail {
 // period type (gdoctype.periodtype). Types 8 and 16 end with the form's after-save procedure
 // inside the same transaction, write both log rows with their time, and keep the status a new
 // document was given (predocstatus when it has none). The ct check runs when the header
-// table has a ct column.
+// table has a ct column. A saved document is refused too when its stored status is no
+// longer the one loaded (another user confirmed it meanwhile).
 bool saveDocument(EngineContext& ctx, const DocumentForm& form, ClientDataset& header,
-                  ClientDataset* detail, RecordSet& gfield, SubDetail sub = {});
+                  ClientDataset* detail, RecordSet& gfield, SubDetail sub = {},
+                  SaveFor reason = SaveFor::Save);
 
 // Required fields (keyinput) of the header row and of every detail row, from the first; the
 // first missing value is reported through the port. True when all are filled.

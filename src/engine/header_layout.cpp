@@ -33,7 +33,8 @@ QList<HeaderRow> readHeaderRows(RecordSet& gfield, HeaderMode mode) {
             fieldname = col("fieldname"), rowNo = col("RowNo"), colNo = col("ColNo"),
             lengthnum = col("lengthnum"), hidelabel = col("hidelabel"),
             controlType = col("ControlType"), readonly = col("readonly"),
-            keyinput = col("keyinput"), datalink = col("datalink"), ft = col("ft");
+            keyinput = col("keyinput"), datalink = col("datalink"), ft = col("ft"),
+            displayformat = col("displayformat");
   auto integer = [&](int row, int c) { return c < 0 ? 0 : cellToInt(gfield.cell(row, c)); };
   auto text = [&](int row, int c) { return c < 0 ? QString() : gfield.text(row, c); };
 
@@ -54,6 +55,7 @@ QList<HeaderRow> readHeaderRows(RecordSet& gfield, HeaderMode mode) {
     r.keyinput = integer(row, keyinput) == 1;
     r.datalink = integer(row, datalink) == 1;
     r.ft = text(row, ft);
+    r.displayformat = text(row, displayformat).trimmed();
     rows << r;
   }
   return rows;

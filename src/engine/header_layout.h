@@ -27,6 +27,7 @@ struct HeaderRow {
   bool keyinput = false;
   bool datalink = false;
   QString ft;            // PickList: dictionary id; Lookup/FreeText: look-up target
+  QString displayformat; // how the value shows while the control is not being typed in
 };
 
 enum class HeaderMode {

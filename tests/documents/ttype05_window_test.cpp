@@ -41,9 +41,10 @@ TEST_F(DocumentWindowTest, NewSaveSaveAgainConfirm) {
   EXPECT_EQ(rows(QStringLiteral("select matcode, stock from bal order by matcode")),
             (QStringList{QStringLiteral("M1|3"), QStringLiteral("M2|4")}));
   EXPECT_EQ(rows(QStringLiteral("select count(*) from posted")), QStringList{QStringLiteral("2")});
+  // The confirmation saves as its first step: one new version, no "修改" row of its own.
   EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h order by logid")),
-            (QStringList{QStringLiteral("创建"), QStringLiteral("修改"), QStringLiteral("修改"), QStringLiteral("确认")}));
-  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct, postname from doc_h")), QStringList{QStringLiteral("100|5|张三")});
+            (QStringList{QStringLiteral("创建"), QStringLiteral("修改"), QStringLiteral("确认")}));
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct, postname from doc_h")), QStringList{QStringLiteral("100|4|张三")});
   EXPECT_EQ(w->statusLable->text(), QStringLiteral("已确认"));
   EXPECT_FALSE(w->editable);
   for (QAction* a : {w->BT_save, w->BT_postdata, w->BT_deldoc, w->BT_ADD, w->BT_Del, w->BT_cancel})
@@ -162,7 +163,7 @@ TEST_F(DocumentWindowTest, ABlockingCheckDisablesOkAndLeavesTheDocumentSavedUnco
   EXPECT_EQ(shown, (QStringList{QStringLiteral("1|物料 M1 库存不足"), QStringLiteral("0|物料 M1 低于成本")}));
   EXPECT_TRUE(port.texts().isEmpty());
   EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h")), QStringList{QStringLiteral("0|3")});
-  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h")), QStringList{QStringLiteral("修改")});
+  EXPECT_TRUE(rows(QStringLiteral("select event from log_doc_h")).isEmpty());
   EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("1")});
   EXPECT_EQ(w->statusLable->text(), QStringLiteral("未确认"));
 
@@ -178,6 +179,51 @@ TEST_F(DocumentWindowTest, ABlockingCheckDisablesOkAndLeavesTheDocumentSavedUnco
   EXPECT_TRUE(okEnabled);
   EXPECT_EQ(rows(QStringLiteral("select docstatus from doc_h")), QStringList{QStringLiteral("100")});
   EXPECT_EQ(rows(QStringLiteral("select stock from bal")), QStringList{QStringLiteral("3")});
+}
+
+// 确认 saves the document first, as part of the confirmation: a new document gets its code
+// and "创建" row, a saved one no "修改" row; either way ct counts one save, as 保存 would.
+TEST_F(DocumentWindowTest, ConfirmingLogsItsSaveAsTheConfirmationOnly) {
+  addDocument(QStringLiteral("IN7"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}});
+  Ttype05* saved = openDocument(501, QStringLiteral("IN7"));
+  ASSERT_NE(saved, nullptr);
+  typeHeader(saved, "memo", QStringLiteral("checked"));
+  port.answerNext(true);
+  click(saved, saved->BT_postdata);
+  EXPECT_EQ(rows(QStringLiteral("select memo, docstatus, ct from doc_h")), QStringList{QStringLiteral("checked|100|3")});
+  EXPECT_EQ(rows(QStringLiteral("select doccode, docstatus, event from log_doc_h")),
+            QStringList{QStringLiteral("IN7|0|确认")});
+
+  Ttype05* fresh = openDocument(501);
+  ASSERT_NE(fresh, nullptr);
+  typeHeader(fresh, "stcode", QStringLiteral("S1"));
+  enterLine(fresh, 0, QStringLiteral("M2"), QStringLiteral("4"), QStringLiteral("5"));
+  port.answerNext(true);
+  click(fresh, fresh->BT_postdata);
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h where doccode='IN00000001'")),
+            QStringList{QStringLiteral("100|2")});
+  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h where doccode='IN00000001' order by logid")),
+            (QStringList{QStringLiteral("创建"), QStringLiteral("确认")}));
+  EXPECT_EQ(port.texts(), (QStringList{QStringLiteral("是否确认单据"), QStringLiteral("是否确认单据")}));
+}
+
+// A window that loaded the document after another window's confirmation had saved it (the
+// same ct) cannot save over the confirmed document.
+TEST_F(DocumentWindowTest, ADocumentConfirmedMeanwhileIsNotSavedOver) {
+  addDocument(QStringLiteral("IN7"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"), {{QStringLiteral("M1"), 2}}, 10, 3);
+  Ttype05* w = openDocument(501, QStringLiteral("IN7"));
+  ASSERT_NE(w, nullptr);
+  port.answerNext(true);
+  const DocumentForm form = DocumentForm::load(db.conn(), 501);
+  ASSERT_EQ(confirmDocument(engine, form, QStringLiteral("IN7"), 3, review, ConfirmVersion::RaisedBySave),
+            ConfirmResult::Confirmed);
+  port.clear();
+  typeCell(w, 0, "digit", QStringLiteral("9"));
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("当前单据已经被其他用户修改，请刷新后重新录入")});
+  EXPECT_EQ(rows(QStringLiteral("select docstatus, ct from doc_h")), QStringList{QStringLiteral("100|3")});
+  EXPECT_EQ(rows(QStringLiteral("select digit from doc_d")), QStringList{QStringLiteral("2")});
+  EXPECT_EQ(rows(QStringLiteral("select event from log_doc_h")), QStringList{QStringLiteral("确认")});
 }
 
 TEST_F(DocumentWindowTest, DeletingASavedDocumentRemovesHeaderAndLinesOnly) {

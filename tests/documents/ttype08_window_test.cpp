@@ -147,9 +147,10 @@ TEST_F(ThreeLevelTest, ConfirmPostsTheQuotedGroupWithFilterAndGeneralNumbers) {
             (QStringList{QStringLiteral("PO1|2024-03-20|0.3|01"), QStringLiteral("PO1|2024-03-20|1|01")}));
   EXPECT_EQ(rows(QStringLiteral("select count(*) from po_sched where qty = 0.3")), QStringList{QStringLiteral("1")});
   EXPECT_EQ(rows(QStringLiteral("select docstatus, postname, postdate, ct from po_h")),
-            QStringList{QStringLiteral("100|张三|2024-03-05|4")});
+            QStringList{QStringLiteral("100|张三|2024-03-05|3")});
+  // The confirmation's save is part of the confirmation: one new version, one "确认" row.
   EXPECT_EQ(rows(QStringLiteral("select event, eventtime from log_po_h order by event")),
-            (QStringList{QStringLiteral("修改|2024-03-05 10:20:30"), QStringLiteral("确认|2024-03-05 10:20:30")}));
+            QStringList{QStringLiteral("确认|2024-03-05 10:20:30")});
   EXPECT_EQ(w->statusText(), QStringLiteral("已确认"));
   EXPECT_FALSE(w->BT_save->isVisible());
   EXPECT_FALSE(w->BT_ADD->isVisible());

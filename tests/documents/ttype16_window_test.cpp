@@ -49,7 +49,7 @@ TEST_F(ThreeLevelTest, HeaderOnlyDocumentSavesAndConfirmsAfterAWarning) {
   EXPECT_EQ(rows(QStringLiteral("select docstatus, postname, postdate from fee_h")),
             QStringList{QStringLiteral("100|张三|2024-03-05")});
   EXPECT_EQ(rows(QStringLiteral("select event from log_fee_h order by logid")),
-            (QStringList{QStringLiteral("创建"), QStringLiteral("修改"), QStringLiteral("确认")}));
+            (QStringList{QStringLiteral("创建"), QStringLiteral("确认")}));
   EXPECT_EQ(w->statusText(), QStringLiteral("已确认"));
   for (QAction* hidden : {w->BT_postdata, w->BT_save, w->BT_deldoc, w->BT_cancel}) EXPECT_FALSE(hidden->isVisible());
   EXPECT_FALSE(w->editable);

@@ -116,6 +116,26 @@ TEST_F(HeaderPanelTest, GeometryAndHeight) {
   EXPECT_EQ(panel->height(), 98);
 }
 
+// At the width a document window opens with, a date box is as wide as its whole date needs,
+// reaching into the gap before the next column but not over its caption; wider, the layout's
+// width is enough.
+TEST_F(HeaderPanelTest, ADateBoxShowsItsWholeDate) {
+  auto* day = qobject_cast<DbDateEdit*>(control("day"));
+  ASSERT_NE(day, nullptr);
+  header.edit();
+  header.fieldByName(QStringLiteral("day")).setValue(QStringLiteral("2026-12-15"));
+  header.post();
+  const int dayRow = 4, nextCaption = 5;  // 停用 follows 日期 on the third row
+  for (int width : {721, 1024}) {
+    SCOPED_TRACE(width);
+    panel->resize(width, panel->height());
+    const HeaderRow& row = panel->rows()[dayRow];
+    EXPECT_GE(day->width(), std::max(day->minimumSizeHint().width(), panel->layout().controlWidth(row)));
+    EXPECT_LT(day->geometry().right(), panel->caption(nextCaption)->x());
+    EXPECT_EQ(day->text(), QStringLiteral("2026-12-15"));
+  }
+}
+
 TEST_F(HeaderPanelTest, ReadOnlyAndColours) {
   auto* kind = qobject_cast<DbComboBox*>(control("kind"));
   EXPECT_TRUE(kind->isReadOnly());

@@ -143,6 +143,30 @@ TEST_F(HeadDetailTest, SaveWithAnEmptiedLinkFieldKeepsTheChanges) {
   EXPECT_EQ(rows("select price from custprice where rowid='000101'"), QStringList{"10"});
 }
 
+// 保存 while a quantity cell holds text that is no number: the message, the cursor in the
+// cell with the text, nothing written; put right, the same click saves.
+TEST_F(HeadDetailTest, AQuantityHoldingNoNumberStopsTheSaveInItsCell) {
+  Ttype10* w = open(30);
+  ASSERT_NE(w, nullptr);
+  typeHeader(w, "custcode", QStringLiteral("C01"));
+  focusCell(w, 1, "qty");
+  type(w->dbg1, QStringLiteral("abc"));
+  click(w, w->BT_save);
+  EXPECT_EQ(port.texts(), QStringList{"“abc”不是有效的数值"});
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+  EXPECT_EQ(w->dbg1->tableView()->currentIndex().row(), 1);
+  EXPECT_EQ(rows("select qty from custprice where rowid='000102'"), QStringList{"1"});
+
+  editor->clear();
+  type(w->dbg1, QStringLiteral("5"));
+  port.clear();
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows("select qty from custprice where rowid='000102'"), QStringList{"5"});
+}
+
 TEST_F(HeadDetailTest, ChangingTheLinkValueDropsUnsavedEditsWithoutAsking) {
   Ttype10* w = open(30);
   ASSERT_NE(w, nullptr);

@@ -4,6 +4,7 @@
 #include "type01_fixture.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -192,6 +193,38 @@ TEST_F(Type01Test, AQueryWithoutRowsCountsZeroOfZero) {
   click(w, w->BT_find);
   EXPECT_EQ(w->client_hdtable->recordCount(), 0);
   EXPECT_EQ(w->Label1->text(), QStringLiteral("0 / 0"));
+}
+
+// 保存 while a price cell holds text that is no number: the user is told why, the cursor stays
+// in the cell with the text to put right, and nothing is written; put right, it saves.
+TEST_F(Type01Test, APriceHoldingNoNumberStopsTheSaveInItsCell) {
+  Ttype01* w = open(11);
+  ASSERT_NE(w, nullptr);
+  focusCell(w, 0, "name");
+  type(w, "pipe");
+  key(w, Qt::Key_Tab);
+  focusCell(w, 1, "price");
+  type(w, "abc");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    port.clear();
+    click(w, w->BT_save);
+    EXPECT_EQ(port.texts(), QStringList{QStringLiteral("“abc”不是有效的数值")});
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+    EXPECT_EQ(w->dbg1->tableView()->currentIndex().row(), 1);
+    EXPECT_EQ(w->dbg1->tableView()->currentIndex().column(), columnOf(w, "price"));
+  }
+  EXPECT_EQ(rows("select name, price from mat where code in ('A01', 'A02') order by code"),
+            (QStringList{QStringLiteral("钢管|10"), QStringLiteral("钢板|20")}));
+
+  qobject_cast<QLineEdit*>(QApplication::focusWidget())->clear();
+  type(w, "21");
+  port.clear();
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows("select name, price from mat where code in ('A01', 'A02') order by code"),
+            (QStringList{QStringLiteral("pipe|10"), QStringLiteral("钢板|21")}));
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ void FieldLink::setDataField(const QString& field) {
 
 QString FieldLink::text() const { return ds_ ? ds_->fieldText(field_) : QString(); }
 
+QString FieldLink::displayText(const QString& format) const {
+  return ds_ ? ds_->fieldDisplayText(field_, format) : QString();
+}
+
 void FieldLink::refresh() {
   if (!writing_ && refresh_) refresh_();
 }
@@ -87,8 +91,23 @@ DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent) {
   });
 }
 
+void DbEdit::setDisplayFormat(const QString& format) {
+  format_ = format;
+  show_();
+}
+
+void DbEdit::focusInEvent(QFocusEvent* e) {
+  show_();  // the plain value, before the focus selects it
+  QLineEdit::focusInEvent(e);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);  // what was typed is stored first (editingFinished)
+  show_();
+}
+
 void DbEdit::show_() {
-  const QString t = link_->text();
+  const QString t = format_.isEmpty() || hasFocus() ? link_->text() : link_->displayText(format_);
   if (text() != t) setText(t);
 }
 
@@ -180,6 +199,40 @@ DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent) {
 }
 
 QDate DbDateEdit::value() const { return date() == kNoDate ? QDate() : date(); }
+
+void DbDateEdit::keyPressEvent(QKeyEvent* e) {
+  const QString typed = e->text();
+  const bool digit = typed.size() == 1 && typed[0].isDigit();
+  const bool separator = typed == QLatin1String("-") || typed == QLatin1String("/") || typed == QLatin1String(".");
+  if (separator && partFilled_) {
+    partFilled_ = false;  // the part already moved on by itself
+    e->accept();
+    return;
+  }
+  partFilled_ = false;
+  if (digit && !isReadOnly()) prepareDigit();
+  const Section before = currentSection();
+  QDateEdit::keyPressEvent(e);
+  partFilled_ = digit && currentSection() != before;
+}
+
+void DbDateEdit::prepareDigit() {
+  if (date() == kNoDate) {
+    // A blank box has no parts to type into: today's date gives them, the year selected.
+    showing_ = true;
+    setDate(QDate::currentDate());
+    showing_ = false;
+    setSelectedSection(sectionAt(0));
+    return;
+  }
+  const Section part = currentSection();
+  const int partLength = part == YearSection ? 4 : 2;
+  QLineEdit* edit = lineEdit();
+  if (edit->hasSelectedText() && edit->selectedText().size() > sectionText(part).size())
+    setSelectedSection(sectionAt(0));  // the whole date selected: typing starts with the year
+  else if (!edit->hasSelectedText() && sectionText(part).size() >= partLength)
+    setSelectedSection(part);  // a full part takes no more digits: the digit replaces it
+}
 
 void DbDateEdit::show_() {
   const QDateTime dt = parseDateTime(link_->text());

@@ -32,6 +32,7 @@ class FieldLink : public QObject {
   const QString& dataField() const { return field_; }
 
   QString text() const;  // the field's current text
+  QString displayText(const QString& format) const;  // ... as the display format shows it
   bool write(const QString& text, bool final = true);
   bool writeValue(const QVariant& value);
   bool writing() const { return writing_; }
@@ -82,9 +83,17 @@ class DbEdit : public QLineEdit, public BoundControl {
  public:
   explicit DbEdit(QWidget* parent = nullptr);
   void setColor(const QColor& c) { setControlColor(this, c); }
+  // The value shows in this display format ("#,##0.00") except while the control has the
+  // keyboard: then the plain value is there to be typed over.
+  void setDisplayFormat(const QString& format);
+
+ protected:
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   void show_();
+  QString format_;
 };
 
 class DbComboBox : public QComboBox, public BoundControl {
@@ -124,6 +133,9 @@ class DbLookupCombo : public EllipsisEdit, public BoundControl {
   void show_();
 };
 
+// Typing a whole date over the box works wherever the cursor is: a digit typed over a full
+// part (or over the whole text, or a blank box) replaces that part, and the "-" a user types
+// after a part that filled up is not taken as a jump over the next part.
 class DbDateEdit : public QDateEdit, public BoundControl {
   Q_OBJECT
  public:
@@ -132,9 +144,14 @@ class DbDateEdit : public QDateEdit, public BoundControl {
   // The date shown, invalid when the field is empty.
   QDate value() const;
 
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
  private:
   void show_();
+  void prepareDigit();
   bool showing_ = false;
+  bool partFilled_ = false;  // the last key filled a part and moved on to the next
 };
 
 class DbCheckBox : public QCheckBox, public BoundControl {

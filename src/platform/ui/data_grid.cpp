@@ -292,6 +292,7 @@ bool DataGrid::confirmDelete(const QString& question) {
 }
 
 void DataGrid::reportFailure(const QString& text) {
+  refused_ = true;
   if (isSignalConnected(QMetaMethod::fromSignal(&DataGrid::operationFailed))) {
     emit operationFailed(text);
     return;

@@ -87,7 +87,11 @@ class DataGrid : public QWidget {
   bool focusField(const QString& fieldName);
   // Stores what the open cell editor holds and closes it: a window's buttons call it before
   // they act, since a tool button takes no focus and the editor would otherwise keep it.
-  void commitEdit();
+  // False when the field refused the text: the user has been told why (operationFailed) and
+  // the editor stays open on it, holding the keyboard.
+  bool commitEdit();
+  // Closes the open cell editor without storing what it holds.
+  void discardEdit();
 
   // ----- multi-select -----
   void setMultiSelect(bool on);
@@ -170,6 +174,7 @@ class DataGrid : public QWidget {
   bool movingColumn_ = false;  // the view's sections are being matched to the columns
   bool multiSelect_ = false;
   bool newRowTouched_ = false;
+  bool refused_ = false;  // a value was refused since commitEdit began
   int lastColumn_ = 0;
   int sortColumn_ = -1;
   bool sortAscending_ = true;

@@ -60,12 +60,25 @@ QWidget* DataGrid::openEditor(QModelIndex* index, QAbstractItemDelegate** delega
   return nullptr;
 }
 
-void DataGrid::commitEdit() {
+bool DataGrid::commitEdit() {
   QAbstractItemDelegate* delegate = nullptr;
   QWidget* editor = openEditor(nullptr, &delegate);
-  if (editor == nullptr || delegate == nullptr) return;
+  if (editor == nullptr || delegate == nullptr) return true;
+  refused_ = false;
   emit delegate->commitData(editor);
+  if (refused_) {
+    // The text stays for the user to put right, where the message said.
+    editor->setFocus();
+    return false;
+  }
   emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
+void DataGrid::discardEdit() {
+  QAbstractItemDelegate* delegate = nullptr;
+  if (QWidget* editor = openEditor(nullptr, &delegate); editor && delegate)
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void DataGrid::followDataSet() {

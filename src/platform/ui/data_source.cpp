@@ -44,6 +44,13 @@ QString DataSource::fieldText(const QString& field) const {
   return rs_->text(rs_->currentRow(), f);
 }
 
+QString DataSource::fieldDisplayText(const QString& field, const QString& format) const {
+  if (!rs_ || !rs_->active()) return {};
+  int f = rs_->fieldIndex(field);
+  if (f < 0 || rs_->currentRow() < 0) return {};
+  return formatCellForDisplay(rs_->cell(rs_->currentRow(), f), rs_->fieldDef(f).type, format);
+}
+
 bool DataSource::setFieldText(const QString& field, const QString& text, bool final) {
   if (!numericField(field)) return setFieldValue(field, text);
   if (text.trimmed().isEmpty()) return setFieldValue(field, QVariant());

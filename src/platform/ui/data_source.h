@@ -28,6 +28,8 @@ class DataSource : public QObject {
   bool numericField(const QString& field) const;
   // The current record's value as text; empty without a record or such a field.
   QString fieldText(const QString& field) const;
+  // The same value as a display format shows it (display_format.h).
+  QString fieldDisplayText(const QString& field, const QString& format) const;
 
   // Stores a value typed into a control. Numeric fields take numbers or empty text (null);
   // other text is refused — reported when `final` (the user has finished typing), silently

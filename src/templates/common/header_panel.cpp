@@ -49,6 +49,7 @@ QWidget* HeaderPanel::createControl(const HeaderRow& row, DataSource* dshd, Pick
     case ControlKind::Edit: {
       auto* edit = new DbEdit(this);
       edit->setReadOnly(row.readonly);
+      edit->setDisplayFormat(row.displayformat);  // as the grid shows its cells
       paint(edit);
       link = edit->link();
       control = edit;
@@ -129,6 +130,19 @@ void HeaderPanel::build(RecordSet& gfield, DataSource* dshd, PickListSource& pic
   if (mode_ != HeaderMode::OneColumn) setFixedHeight(HeaderLayout::panelHeight(greatestRow_));
 }
 
+namespace {
+// The control's width by the layout; a date box takes what its whole date needs from the gap
+// before the next column's caption, as far as that goes.
+int controlWidthFor(QWidget* control, const HeaderRow& row, const HeaderLayout& geometry) {
+  const int width = std::max(0, geometry.controlWidth(row));
+  if (qobject_cast<DbDateEdit*>(control) == nullptr) return width;
+  HeaderRow next = row;
+  next.colNo = row.colNo + row.lengthnum;
+  const int room = geometry.captionLeft(next) - geometry.controlLeft(row);
+  return std::max(width, std::min(control->minimumSizeHint().width(), room));
+}
+}  // namespace
+
 void HeaderPanel::placeAll(bool horizontalOnly) {
   const HeaderLayout geometry = layout();
   for (int k = 0; k < rows_.size(); ++k) {
@@ -137,16 +151,15 @@ void HeaderPanel::placeAll(bool horizontalOnly) {
     QWidget* control = headercontrols[2 * k + 1];
     if (horizontalOnly) {
       label->move(geometry.captionLeft(row), label->y());
-      if (control != nullptr) {
-        control->setGeometry(geometry.controlLeft(row), control->y(),
-                             std::max(0, geometry.controlWidth(row)), control->height());
-      }
+      if (control != nullptr)
+        control->setGeometry(geometry.controlLeft(row), control->y(), controlWidthFor(control, row, geometry),
+                             control->height());
       continue;
     }
     label->setGeometry(geometry.captionRect(row));
     if (control != nullptr) {
       QRect r = geometry.controlRect(row);
-      r.setWidth(std::max(0, r.width()));
+      r.setWidth(controlWidthFor(control, row, geometry));
       control->setGeometry(r);
     }
   }

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -162,7 +163,9 @@ void TemplateFrame::buildToolBar() {
   connect(BT_ADD, &QAction::triggered, this, [this] { BT_ADDClick(); });
   connect(BT_Del, &QAction::triggered, this, [this] { BT_DelClick(); });
   connect(BT_find, &QAction::triggered, this, [this] { BT_findClick(); });
-  connect(BT_save, &QAction::triggered, this, [this] { BT_saveClick(); });
+  connect(BT_save, &QAction::triggered, this, [this] {
+    if (storeTypedCells()) BT_saveClick();
+  });
   connect(BT_cancel, &QAction::triggered, this, [this] { BT_cancelClick(); });
   connect(BT_print, &QAction::triggered, this, [this] { BT_printClick(); });
   connect(BT_return, &QAction::triggered, this, [this] { BT_returnClick(); });
@@ -359,6 +362,16 @@ bool TemplateFrame::hasUnsavedChanges() const {
     if (ds && ds->active() && ds->hasPendingChanges()) return true;
   }
   return false;
+}
+
+bool TemplateFrame::storeTypedCells() {
+  for (DataGrid* grid : findChildren<DataGrid*>()) {
+    const bool edited = std::any_of(watched_.begin(), watched_.end(), [grid](const QPointer<ClientDataset>& ds) {
+      return ds && static_cast<RecordSet*>(ds.data()) == grid->dataSet();
+    });
+    if (edited && !grid->commitEdit()) return false;
+  }
+  return true;
 }
 
 QString TemplateFrame::discardQuestion() {

@@ -172,6 +172,10 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   // Client datasets whose pending changes a close would lose.
   void watchChanges(ClientDataset* dataset);
   virtual bool hasUnsavedChanges() const;
+  // Stores what the open cell editors of the grids over those datasets hold: 保存 and 确认
+  // act on it. False when a field refuses its text; the user has been told why and the
+  // cursor waits in that cell.
+  bool storeTypedCells();
   static QString discardQuestion();
 
   // ----- handlers a template fills in -----

@@ -4,6 +4,7 @@
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_source.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -172,6 +173,56 @@ TEST(BoundEdits, DateEditStoresIsoDatesAndShowsEmptyAsBlank) {
   p.rs->moveTo(0);
   EXPECT_EQ(p.date->value(), QDate(2024, 3, 5));
   EXPECT_TRUE(p.date->calendarPopup());
+}
+
+// A whole date typed over the box replaces the date shown, however the user got into it and
+// whether or not the parts are separated by "-".
+TEST(BoundEdits, DateEditTakesAWholeDateTypedOverIt) {
+  Panel p;
+  auto* other = new QLineEdit(&p.window);
+  p.window.layout()->addWidget(other);
+  QLineEdit* text = p.date->findChild<QLineEdit*>();
+  ASSERT_NE(text, nullptr);
+  enum class Into { Tab, ClickAtStart, ClickInside, SelectAll };
+  struct Case {
+    const char* name;
+    const char* shown;  // empty: a blank box
+    Into into;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"tab, with separators", "2026-12-15", Into::Tab, "2027-01-05", "2027-01-05"},
+      {"tab, digits only", "2026-12-15", Into::Tab, "20270105", "2027-01-05"},
+      {"click before the year", "2026-12-15", Into::ClickAtStart, "2027-01-05", "2027-01-05"},
+      {"click inside the year", "2026-12-15", Into::ClickInside, "2027-01-05", "2027-01-05"},
+      {"all selected", "2026-12-15", Into::SelectAll, "2027-01-05", "2027-01-05"},
+      {"short parts", "2026-12-15", Into::Tab, "2027-1-5", "2027-01-05"},
+      {"blank box", "", Into::SelectAll, "2027-01-05", "2027-01-05"},
+  };
+  p.rs->moveTo(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.rs->edit();
+    p.rs->fieldByName("docdate").setValue(*c.shown ? QVariant(QString::fromLatin1(c.shown)) : QVariant());
+    p.rs->post();
+    other->setFocus();
+    switch (c.into) {
+      case Into::Tab: p.date->setFocus(Qt::TabFocusReason); break;  // as the Tab key gives it
+      case Into::ClickAtStart: QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2)); break;
+      case Into::ClickInside: QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(15, text->height() / 2)); break;
+      case Into::SelectAll:
+        p.date->setFocus();
+        text->selectAll();
+        break;
+    }
+    ASSERT_TRUE(p.date->hasFocus());
+    QTest::keyClicks(p.date, QString::fromLatin1(c.typed));
+    QTest::keyClick(p.date, Qt::Key_Tab);
+    EXPECT_EQ(p.field("docdate"), QString::fromLatin1(c.stored));
+    EXPECT_EQ(p.date->text(), QString::fromLatin1(c.stored));
+  }
+  EXPECT_TRUE(p.failures.isEmpty()) << p.failures.join(u'\n').toStdString();
 }
 
 TEST(BoundEdits, LookupBoxAsksByButtonAndEnter) {

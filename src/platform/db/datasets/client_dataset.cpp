@@ -420,6 +420,27 @@ void ClientDataset::cancelUpdates() {
   rebuildView(false);
 }
 
+void ClientDataset::revertRecord() {
+  if (state() == State::Insert) {
+    cancel();  // the new row was never kept
+    return;
+  }
+  if (isEditing()) cancel();
+  if (currentRow() < 0) return;
+  const uint32_t id = currentId();
+  const auto it = logIndex_.find(id);
+  if (it == logIndex_.end()) return;
+  if (log_[it->second].kind == ChangeKind::Insert) {
+    deleteRecord();  // the log forgets an insert that is deleted
+    return;
+  }
+  const std::vector<Cell>& original = log_[it->second].original;
+  std::copy(original.begin(), original.end(), storedRow(id));
+  forget(id);
+  if (!updating()) emit rowChanged(currentRow());
+  emit afterCancel();
+}
+
 void ClientDataset::dropLog() {
   log_.clear();
   logIndex_.clear();

@@ -50,6 +50,9 @@ class ClientDataset : public Query {
   // connection, no update table, no key) raise DbError; refused rows are returned.
   ApplyResult applyUpdates();
   void cancelUpdates();  // drops the log and restores the rows as read
+  // The current row as it was read: a pending edit is dropped, a row added since goes, a
+  // changed row gets its values as read back. The other rows' changes stay.
+  void revertRecord();
 
  protected:
   void rowPosted(uint32_t id, bool wasInsert, const std::vector<Cell>& before) override;
