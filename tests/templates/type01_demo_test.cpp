@@ -103,7 +103,10 @@ TEST_F(Type01DemoTest, AMaterialAndACategoryInUseAreNotDeleted) {
   EXPECT_FALSE(materials->hasUnsavedChanges());
 
   port.clear();
-  registry.open({101, 2});
+  TemplateCall tree;
+  tree.formid = 101;
+  tree.formtype = 2;
+  registry.open(tree);
   settle();
   ASSERT_FALSE(trees.isEmpty());
   Ttype02* groups = trees.last();

@@ -158,7 +158,9 @@ TEST(ToolInit, AnInitKilledHalfWayLeavesNoFileBehindTheName) {
     const bool killedEarly = p.state() == QProcess::Running;
     p.kill();
     p.waitForFinished(60000);
-    if (killedEarly) EXPECT_FALSE(QFile::exists(db));
+    if (killedEarly) {
+      EXPECT_FALSE(QFile::exists(db));
+    }
     QFile::remove(db);
   }
   const ToolRun r = runTool({QStringLiteral("init"), db});

@@ -108,7 +108,7 @@ std::string Writer::textArgs(const std::vector<NodeRange>& args, size_t from) {
 void Writer::setParamTypes(const std::vector<ProcedureParam>& params) {
   for (const ProcedureParam& p : params) {
     const std::string name = lower(p.name.toStdString());
-    const size_t paren = p.dataType.indexOf(u'(');
+    const qsizetype paren = p.dataType.indexOf(u'(');
     const std::string type = postgresType(p.dataType.left(paren < 0 ? p.dataType.size() : paren).trimmed().toStdString());
     if (!type.empty()) paramTypes_[name] = type == "double precision" ? "float8" : type;
   }
