@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 namespace quorin {
@@ -22,6 +23,18 @@ QString editorText(QWidget* editor) {
   if (auto* c = qobject_cast<QComboBox*>(editor)) return c->currentText();
   if (auto* l = qobject_cast<QLineEdit*>(editor)) return l->text();
   return {};
+}
+
+// The width that shows the longest item of a pick list whole, with the box's arrow and frame.
+int pickListWidth(const QComboBox& box) {
+  int text = 0;
+  for (int i = 0; i < box.count(); ++i) text = std::max(text, box.fontMetrics().horizontalAdvance(box.itemText(i)));
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  option.editable = box.isEditable();
+  option.frame = box.hasFrame();
+  const QSize content(text + box.fontMetrics().averageCharWidth(), box.fontMetrics().height());
+  return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, &box).width();
 }
 }  // namespace
 
@@ -54,7 +67,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setFrame(false);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // its size hint fits every item
+    // No AdjustToContents: it would shrink the editor to its items a moment after it was
+    // placed over the cell; updateEditorGeometry widens it where the items need more.
     box->addItems(c->pickList());
     return box;
   }
@@ -84,7 +98,7 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
   if (auto* box = qobject_cast<QComboBox*>(editor)) {
     // A pick list in a narrow column still shows its longest item whole: the editor reaches
     // over the cells to its right, or to its left where the table ends.
-    const int wanted = box->sizeHint().width();
+    const int wanted = pickListWidth(*box);
     if (rect.width() < wanted) {
       rect.setWidth(wanted);
       if (const QWidget* area = editor->parentWidget(); area && rect.right() > area->width())
