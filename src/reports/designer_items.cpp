@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <algorithm>
 #include <cmath>
 
 namespace quorin {
@@ -149,9 +150,17 @@ void DesignerObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
 }
 
 QVariant DesignerObjectItem::itemChange(GraphicsItemChange change, const QVariant& value) {
-  if (change == ItemPositionChange && !(QApplication::keyboardModifiers() & Qt::AltModifier)) {
+  if (change == ItemPositionChange) {
     QPointF p = value.toPointF();
-    return QPointF(designer_.snap(p.x()), designer_.snap(p.y()));
+    if (!(QApplication::keyboardModifiers() & Qt::AltModifier)) p = QPointF(designer_.snap(p.x()), designer_.snap(p.y()));
+    // An object stays on its band: dragged past the band's edge it would slide under the next
+    // band, or off the page onto the backdrop, and be lost from sight.
+    if (const auto* band = dynamic_cast<const DesignerBandItem*>(parentItem())) {
+      const QRectF area = band->rect();
+      p.setX(std::clamp(p.x(), 0.0, std::max(0.0, area.width() - rect().width())));
+      p.setY(std::clamp(p.y(), 0.0, std::max(0.0, area.height() - rect().height())));
+    }
+    return p;
   }
   return QGraphicsRectItem::itemChange(change, value);
 }

@@ -88,6 +88,19 @@ TEST_F(Designer, DraggingSnapsToTheGridAndUndoRestoresTheLayoutExactly) {
   EXPECT_NE(item(QStringLiteral("a")), nullptr);  // the scene follows the layout
 }
 
+TEST_F(Designer, AnObjectDraggedPastItsBandStaysOnTheBand) {
+  // Dragged far down and right, the field would slide under the next band or off the page.
+  DesignerObjectItem* a = item(QStringLiteral("a"));
+  const double bandWidth = band(1)->rect().width();
+  drag(a->sceneBoundingRect().center(), QPointF(400, 40));
+  const report::ReportObject& moved = object(QStringLiteral("a"));
+  EXPECT_DOUBLE_EQ(moved.y, 10 - 6);  // its bottom on the band's bottom
+  EXPECT_DOUBLE_EQ(moved.x, bandWidth - 30);
+  drag(item(QStringLiteral("a"))->sceneBoundingRect().center(), QPointF(-500, -40));
+  EXPECT_DOUBLE_EQ(object(QStringLiteral("a")).x, 0);
+  EXPECT_DOUBLE_EQ(object(QStringLiteral("a")).y, 0);
+}
+
 TEST_F(Designer, ResizingFromTheCornerAndNudgingWithKeys) {
   designer->selectObject(QStringLiteral("a"));
   DesignerObjectItem* a = item(QStringLiteral("a"));
