@@ -5,13 +5,19 @@
 #   build instead of once per file. Three small anchor targets own them (Qt Core; Qt widgets;
 #   widgets with GoogleTest and QTest) and every other target reuses the one that fits what it
 #   links, so each set is compiled once;
-# - line tables only for the test programs.
+# - line tables only for the test programs;
+# - unity batches: the sources of a target are compiled a few at a time as one file, so the
+#   headers they share are read once per batch. Small batches keep the rebuild after touching
+#   one file short.
 option(QUORIN_PCH "Use precompiled headers" ON)
+option(QUORIN_UNITY "Compile each target's sources in small batches" ON)
+set(QUORIN_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 set(QUORIN_TEST_QT_MODULES Qt6::Widgets Qt6::PrintSupport Qt6::Qml Qt6::Test)
 if(QUORIN_FUZZ)
   # The sanitizer build is made rarely and by clang, whose precompiled headers must match
   # every flag: plain compiles keep it simple.
   set(QUORIN_PCH OFF)
+  set(QUORIN_UNITY OFF)
 endif()
 
 find_program(QUORIN_MOLD mold)
@@ -58,4 +64,32 @@ function(quorin_use_pch target kind)
   if(QUORIN_PCH)
     target_precompile_headers(${target} REUSE_FROM quorin_pch_${kind})
   endif()
+endfunction()
+
+# Lets `target` compile its sources in unity batches. A batch holds files of one folder only
+# (a template's folder, a test folder): files of different folders may each keep a helper of
+# the same name in their unnamed namespace, as they were written apart.
+function(quorin_use_unity target)
+  if(NOT QUORIN_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(dir ${src} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${rel}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${QUORIN_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # In a batch every .cpp is an included file, so GCC would take a source's own class that
+  # holds a type of its unnamed namespace for a header's.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

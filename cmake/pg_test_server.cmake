@@ -36,16 +36,7 @@ function(quorin_pg_test_dir label dir)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   quorin_test_program(${exe})
-  gtest_discover_tests(${exe}
-    PROPERTIES LABELS postgres FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
-               ENVIRONMENT "QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}"
-    TEST_LIST ${exe}_TESTS
-    DISCOVERY_TIMEOUT 60)
-  # A list cannot pass through the discovery's properties: the second label is set after it.
-  set(labels ${CMAKE_BINARY_DIR}/${exe}_labels.cmake)
-  file(WRITE ${labels}
-       "foreach(t IN LISTS ${exe}_TESTS)\n"
-       "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};postgres\")\n"
-       "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  quorin_use_unity(${exe})
+  quorin_add_test_suites(${exe} LABELS ${label} postgres
+    ENVIRONMENT "QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}" FIXTURES ${QUORIN_PG_TEST_FIXTURE})
 endfunction()

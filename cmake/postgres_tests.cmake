@@ -10,12 +10,8 @@ endif()
 function(quorin_server_test_dir dir)
   string(REPLACE "/" "_" exe ${dir})
   # One property value per entry: a list would be split by the discovery script.
-  gtest_discover_tests(${exe}
-    TEST_PREFIX "pg:"
-    PROPERTIES LABELS postgres
-               ENVIRONMENT "QUORIN_TEST_BACKEND=${QUORIN_PG_TEST_URI}"
-               FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
-    DISCOVERY_TIMEOUT 60)
+  quorin_add_test_suites(${exe} PREFIX "pg:" LABELS postgres
+    ENVIRONMENT "QUORIN_TEST_BACKEND=${QUORIN_PG_TEST_URI}" FIXTURES ${QUORIN_PG_TEST_FIXTURE})
 endfunction()
 
 # A folder of tests that prove only the server (many users at once, moving a file to the
@@ -30,12 +26,9 @@ function(quorin_server_only_test_dir dir)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock PkgConfig::LIBPQ)
   quorin_test_program(${exe})
+  quorin_use_unity(${exe})
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${exe}
-    TEST_PREFIX "pg:"
-    PROPERTIES LABELS postgres
-               ENVIRONMENT "QUORIN_TEST_BACKEND=${QUORIN_PG_TEST_URI}"
-               FIXTURES_REQUIRED ${QUORIN_PG_TEST_FIXTURE}
-    DISCOVERY_TIMEOUT 60)
+  quorin_add_test_suites(${exe} PREFIX "pg:" LABELS postgres
+    ENVIRONMENT "QUORIN_TEST_BACKEND=${QUORIN_PG_TEST_URI}" FIXTURES ${QUORIN_PG_TEST_FIXTURE})
 endfunction()

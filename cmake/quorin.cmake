@@ -19,6 +19,7 @@ function(quorin_library name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
+  quorin_use_unity(${name})
 endfunction()
 
 function(quorin_executable name dir)
@@ -27,6 +28,7 @@ function(quorin_executable name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARGN})
   quorin_use_pch(${name} core)
+  quorin_use_unity(${name})
 endfunction()
 
 # The app is a library (so tests can drive its windows) plus a main.cpp.
@@ -44,6 +46,7 @@ function(quorin_app name dir)
   target_include_directories(quorin_app_lib PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(quorin_app_lib PUBLIC ${ARGN})
   quorin_use_pch(quorin_app_lib widgets)
+  quorin_use_unity(quorin_app_lib)
   if(main_src)
     add_executable(${name} ${main_src})
     target_link_libraries(${name} PRIVATE quorin_app_lib)
@@ -69,9 +72,8 @@ function(quorin_test_dir label dir)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   quorin_test_program(${exe})
-  gtest_discover_tests(${exe}
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  quorin_use_unity(${exe})
+  quorin_add_test_suites(${exe} LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # The benchmarks are run by hand (`make bench`), so `all` does not build them: the `bench`

@@ -22,7 +22,7 @@ namespace {
 // Runs work inside one transaction: committed when it returns Done, rolled back when it
 // refuses or throws; run again from the start when the server reports a conflict.
 template <typename Work>
-PeriodOutcome inTransaction(Connection& cn, Work work) {
+PeriodOutcome inPeriodTransaction(Connection& cn, Work work) {
   return retryOnConflict(cn, [&] {
     cn.beginTrans();
     PeriodOutcome outcome = PeriodOutcome::Refused;
@@ -62,7 +62,7 @@ void writeLog(Connection& cn, const QString& user, const QString& doctype, const
 
 PeriodOutcome sp_openperiod(EngineContext& ctx, const QString& user, const QString& periodid) {
   Connection& cn = ctx.connection();
-  const PeriodOutcome outcome = inTransaction(cn, [&] {
+  const PeriodOutcome outcome = inPeriodTransaction(cn, [&] {
     if (!claimPeriodIn(cn, periodid, QStringLiteral("未启用"))) return PeriodOutcome::Refused;
     cn.execute(QStringLiteral(" update gperiod set state='打开' where periodid=") + sqlText(periodid));
     writeLog(cn, user, QStringLiteral("打开"), periodid);
@@ -81,7 +81,7 @@ PeriodOutcome periodend(EngineContext& ctx, const QString& user, const QString& 
   ProgressHook hook(cn, progress);
   // Other users' writes wait for the whole period end: they are told who is closing what.
   const WorkNotice notice(cn, user, QStringLiteral("期末结账 ") + periodid);
-  const PeriodOutcome outcome = inTransaction(cn, [&] {
+  const PeriodOutcome outcome = inPeriodTransaction(cn, [&] {
     hook.step(QStringLiteral("检查期间状态"));
     if (!claimPeriodIn(cn, periodid, QStringLiteral("打开"))) return PeriodOutcome::Refused;
 

@@ -86,7 +86,7 @@ QString restrictions(const FunctionParams& params, const Restriction (&list)[9])
 QString newWorkTable(EngineContext& ctx) { return QStringLiteral("temp") + gettable(ctx); }
 
 template <typename Work>
-QString inTransaction(Connection& cn, Work work) {
+QString inWorkTableTransaction(Connection& cn, Work work) {
   cn.beginTrans();
   QString table;
   try {
@@ -138,7 +138,7 @@ QString F8009(EngineContext& ctx, const FunctionParams& params, const QString& c
 
   Connection& cn = ctx.connection();
   ProgressHook hook(cn, progress);
-  return inTransaction(cn, [&] {
+  return inWorkTableTransaction(cn, [&] {
     hook.step(QStringLiteral("查询库存流水"));
     const QString T = newWorkTable(ctx);
     QString sql = QStringLiteral(" select *  into ") + T + QStringLiteral(" from ( ") + base + u')';
@@ -168,7 +168,7 @@ QString F8010(EngineContext& ctx, const FunctionParams& params, WorkProgress* pr
 
   Connection& cn = ctx.connection();
   ProgressHook hook(cn, progress);
-  return inTransaction(cn, [&] {
+  return inWorkTableTransaction(cn, [&] {
     const QString T1 = newWorkTable(ctx), T2 = newWorkTable(ctx), T3 = newWorkTable(ctx);
     hook.step(QStringLiteral("准备库存余额"));
     // Codes compare without regard to case, as everywhere in the database; it also lets the

@@ -48,7 +48,7 @@ class ConsoleReview : public PostingReview {
   bool yes_;
 };
 
-int usage() {
+int confirmUsage() {
   std::fputs("usage: quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n", stderr);
   return 2;
 }
@@ -78,12 +78,12 @@ int runConfirmCommand(const QStringList& args) {
     const QString& a = args[i];
     if (a == QLatin1String("--yes")) yes = true;
     else if (a == QLatin1String("--user") && i + 1 < args.size()) user = args[++i];
-    else if (a.startsWith(QLatin1String("--"))) return usage();
+    else if (a.startsWith(QLatin1String("--"))) return confirmUsage();
     else if (file.isEmpty()) file = a;
     else if (doccode.isEmpty()) doccode = a;
-    else return usage();
+    else return confirmUsage();
   }
-  if (file.isEmpty() || doccode.isEmpty()) return usage();
+  if (file.isEmpty() || doccode.isEmpty()) return confirmUsage();
   try {
     Connection conn;
     conn.open(file);

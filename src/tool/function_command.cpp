@@ -14,21 +14,21 @@
 namespace quorin {
 
 namespace {
-int usage() {
+int functionUsage() {
   std::fputs("usage: quorin-tool function FILE FORMID [FIELD=VALUE ...]\n", stderr);
   return 2;
 }
 }  // namespace
 
 int runFunctionCommand(const QStringList& args) {
-  if (args.size() < 2) return usage();
+  if (args.size() < 2) return functionUsage();
   bool ok = false;
   const int formid = args[1].toInt(&ok);
-  if (!ok) return usage();
+  if (!ok) return functionUsage();
   FunctionParams params;
   for (const QString& a : args.mid(2)) {
     const int eq = a.indexOf(u'=');
-    if (eq <= 0) return usage();
+    if (eq <= 0) return functionUsage();
     params.insert(a.left(eq).trimmed().toLower(), a.mid(eq + 1));
   }
   try {

@@ -29,7 +29,7 @@ class ConsolePort : public UserPort {
   static void print(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 };
 
-int usage() {
+int nextUsage() {
   std::fputs("usage: quorin-tool next FILE COUNTER [FORMID]   (COUNTER: rowid, treeid, temp, doccode)\n",
              stderr);
   return 2;
@@ -37,16 +37,16 @@ int usage() {
 }  // namespace
 
 int runNextCommand(const QStringList& args) {
-  if (args.size() < 2 || args.size() > 3) return usage();
+  if (args.size() < 2 || args.size() > 3) return nextUsage();
   const QString counter = args[1].toLower();
   int formid = 0;
   if (counter == QLatin1String("doccode")) {
     bool ok = false;
-    if (args.size() != 3 || (formid = args[2].toInt(&ok), !ok)) return usage();
+    if (args.size() != 3 || (formid = args[2].toInt(&ok), !ok)) return nextUsage();
   } else if (args.size() != 2 || (counter != QLatin1String("rowid") &&
                                   counter != QLatin1String("treeid") &&
                                   counter != QLatin1String("temp"))) {
-    return usage();
+    return nextUsage();
   }
   try {
     Connection conn;

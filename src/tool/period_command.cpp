@@ -13,7 +13,7 @@
 namespace quorin {
 
 namespace {
-int usage() {
+int periodUsage() {
   std::fputs("usage: quorin-tool period FILE open|end PERIODID [--user NAME]\n", stderr);
   return 2;
 }
@@ -24,15 +24,15 @@ int runPeriodCommand(const QStringList& args) {
   QString user = QStringLiteral("quorin-tool");
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--user")) {
-      if (i + 1 >= args.size()) return usage();
+      if (i + 1 >= args.size()) return periodUsage();
       user = args[++i];
     } else {
       rest << args[i];
     }
   }
-  if (rest.size() != 3) return usage();
+  if (rest.size() != 3) return periodUsage();
   const QString op = rest[1].toLower();
-  if (op != QLatin1String("open") && op != QLatin1String("end")) return usage();
+  if (op != QLatin1String("open") && op != QLatin1String("end")) return periodUsage();
   try {
     Connection conn;
     conn.open(rest[0]);

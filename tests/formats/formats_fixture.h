@@ -2,14 +2,12 @@
 // A small goods list with its gfield rows, a current user and a grid built from the fields,
 // for the layout, switcher and export tests.
 #include "frame/frame_fixture.h"
+#include "support/qstring_print.h"
 #include "templates/common/grid_builder.h"
 #include "templates/common/grid_formats.h"
 
 #include <QTemporaryDir>
 #include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace quorin::test {
 

@@ -9,7 +9,7 @@
 namespace quorin {
 namespace {
 
-const char* kFields =
+const char* kColumnSpecFields =
     "insert into gfield (formid, fieldid, headflag, statisid, fieldname, gridlength, displayformat,"
     " readonly, keyinput, showongrid, sumfield, GridControlType, ft) values"
     " (7, 'code',   0, 1, '编码',   80, null,        0, 1, 1, 0, 1, null),"
@@ -26,7 +26,7 @@ const char* kFields =
 
 class ColumnSpecTest : public testing::Test {
  protected:
-  ColumnSpecTest() : f(QString::fromUtf8(kFields)), picks(f.engine.scratch()) {}
+  ColumnSpecTest() : f(QString::fromUtf8(kColumnSpecFields)), picks(f.engine.scratch()) {}
 
   QList<ColumnSpec> columns(int headflag = 0) {
     Query& gfield = f.query(QStringLiteral("select * from gfield where formid=7 order by statisid"));

@@ -14,7 +14,7 @@
 namespace quorin {
 namespace {
 
-const char* kFixture =
+const char* kRenderFixture =
     "insert into gform (formid, formname, hdtable, dttable) values (20, '采购订单明细维护', 'po', 'poitem');"
     "insert into _sysdict (dictid, dictvalue) values ('KIND', '批发'), ('KIND', '零售');"
     "insert into _sysreport (formid, formtype, reportname, showonmenu) values (20, 10, '订单', 1);"
@@ -36,7 +36,7 @@ const char* kFixture =
     "insert into poitem values ('螺丝 M4', '个', 1200, 0.15, 180), ('六角螺母', '箱', 3, 45.5, 136.5);";
 
 TEST(FrameRenderTest, FrameWithHeaderAndGridPaints) {
-  test::FrameFixture f(QString::fromUtf8(kFixture));
+  test::FrameFixture f(QString::fromUtf8(kRenderFixture));
   SysdictPickLists picks(f.engine.scratch());
   auto* frame = new TemplateFrame(f.services);
   frame->setForm(20, 10);

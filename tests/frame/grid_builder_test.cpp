@@ -9,7 +9,7 @@
 namespace quorin {
 namespace {
 
-const char* kFixture =
+const char* kGridBuilderFixture =
     "create table goods (rowid text, code text, name text, unit text, stop text, amount real,"
     " cost real);"
     "insert into goods values ('1', 'G1', '螺丝', '个', '1', 1234.5, 2),"
@@ -26,7 +26,7 @@ const char* kFixture =
 
 class GridBuilderTest : public testing::Test {
  protected:
-  GridBuilderTest() : f(QString::fromUtf8(kFixture)), picks(f.engine.scratch()) {
+  GridBuilderTest() : f(QString::fromUtf8(kGridBuilderFixture)), picks(f.engine.scratch()) {
     goods = &f.query(QStringLiteral("select * from goods order by rowid"));
     grid.setDataSet(goods);
     Query& gfield = f.query(QStringLiteral("select * from gfield where formid=7 order by statisid"));

@@ -14,7 +14,7 @@
 namespace quorin {
 namespace {
 
-const char* kFields =
+const char* kHeaderFields =
     "insert into _sysdict (dictid, dictvalue) values ('KIND', '批发'), ('KIND', '零售');"
     "insert into gfield (formid, fieldid, headflag, statisid, fieldname, visible, RowNo, ColNo,"
     " lengthnum, hidelabel, ControlType, readonly, keyinput, datalink, ft) values"
@@ -30,7 +30,7 @@ const char* kFields =
 
 class HeaderPanelTest : public testing::Test {
  protected:
-  HeaderPanelTest() : f(QString::fromUtf8(kFields)), picks(f.engine.scratch()) {
+  HeaderPanelTest() : f(QString::fromUtf8(kHeaderFields)), picks(f.engine.scratch()) {
     gfield = &f.query(QStringLiteral("select * from gfield where formid=10 order by headflag, statisid"));
     panel = new HeaderPanel(HeaderMode::FourColumns, &window);
     panel->resize(713, 200);

@@ -15,6 +15,7 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/ellipsis_edit.h"
 #include "platform/ui/record_set_model.h"
+#include "support/qstring_print.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/header_panel.h"
@@ -36,11 +37,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace quorin::test {
 

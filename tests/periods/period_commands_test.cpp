@@ -10,11 +10,6 @@
 namespace quorin::test {
 namespace {
 
-QStringList workTables(TempDatabase& db) {
-  return db.rows(QStringLiteral("select name from sqlite_master where type='table' and name like 'temp%' "
-                                "and name not in ('tempimatstbalance','tempfsubbalance') order by name"));
-}
-
 TEST(PeriodCommand, OpensEndsAndReportsRefusals) {
   PeriodsDb f;
   const QString file = f.db.path();

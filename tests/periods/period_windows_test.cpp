@@ -2,7 +2,6 @@
 // program opens them and driven by keys and clicks: the parameter function (期间开账,
 // 期末结账) and the function form (库存流水, 库存余额).
 #include "app/form_registry.h"
-#include "engine/shell_port.h"
 #include "periods/periods_fixture.h"
 #include "periods/progress_dialog.h"
 #include "periods/ttype18.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
+#include "support/quiet_shell.h"
 #include "templates/common/header_panel.h"
 
 #include <QAction>
@@ -27,13 +27,6 @@ namespace quorin::test {
 namespace {
 
 using Kind = RecordingUserPort::Kind;
-
-class NoShell : public ShellPort {
- public:
-  void addOpenWindow(QObject*, const QString&) override {}
-  void removeOpenWindow(QObject*) override {}
-  void showDiagnostics() override {}
-};
 
 class PeriodWindows : public ::testing::Test {
  protected:
@@ -97,7 +90,7 @@ class PeriodWindows : public ::testing::Test {
   RecordingUserPort port;
   FormRegistry registry;
   EngineContext engine;
-  NoShell shell;
+  QuietShell shell;
   FrameServices services;
   QList<QPointer<QWidget>> windows;
 };

@@ -68,6 +68,12 @@ INSERT INTO fsubbalance (periodid, acctcode, cv, cvvalue, prebalance, debit, cre
 )sql");
 }
 
+// The work tables a stock function or a period command left behind on the file.
+inline QStringList workTables(TempDatabase& db) {
+  return db.rows(QStringLiteral("select name from sqlite_master where type='table' and name like 'temp%' "
+                                "and name not in ('tempimatstbalance','tempfsubbalance') order by name"));
+}
+
 // April's stock rows (stcode|matcode|cv1|prestock|stock) once March is closed, worked out by
 // hand: see the figures above.
 inline QStringList fixtureAprilStockAfterPeriodEnd() {

@@ -22,11 +22,6 @@ FunctionParams params(std::initializer_list<std::pair<const char*, const char*>>
   return p;
 }
 
-QStringList workTables(TempDatabase& db) {
-  return db.rows(QStringLiteral("select name from sqlite_master where type='table' and name like 'temp%' "
-                                "and name not in ('tempimatstbalance','tempfsubbalance') order by name"));
-}
-
 QStringList balances(TempDatabase& db, const QString& table) {
   return db.rows(QStringLiteral("select stcode, matcode, cv1, uom, prestock, indigit, outdigit, stock from ") + table +
                  QStringLiteral(" order by stcode, matcode, cv1"));

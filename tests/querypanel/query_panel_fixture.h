@@ -7,6 +7,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/ellipsis_edit.h"
+#include "support/qstring_print.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/query_panel.h"
@@ -196,6 +197,3 @@ std::shared_ptr<bool> onNextModal(std::function<void(D&)> act) {
 }
 
 }  // namespace quorin::test
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

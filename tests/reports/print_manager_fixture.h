@@ -4,9 +4,9 @@
 // Direct prints are recorded instead of reaching a printer; the designer and preview hooks
 // record what they were given instead of running modal windows.
 #include "engine/engine_context.h"
-#include "engine/shell_port.h"
 #include "reports/report_layout.h"
 #include "reports/tprintformat.h"
+#include "support/quiet_shell.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 
@@ -59,13 +59,6 @@ insert into gfield (formid, statisid, fieldid, fieldname, data_type, gridlength)
   sql += row(20, 5, QStringLiteral("送货单"), simpleLayout(QStringLiteral("送货单 [hdtable.doccode] [hdtable.client]"), QStringLiteral("[DTtable.item] [DTtable.amount]"), QStringLiteral("DTtable")), 1);
   return sql;
 }
-
-class NoShell : public ShellPort {
- public:
-  void addOpenWindow(QObject*, const QString&) override {}
-  void removeOpenWindow(QObject*) override {}
-  void showDiagnostics() override {}
-};
 
 // What reached the printer: job name and the texts of every page.
 struct PrintedJob {

@@ -39,7 +39,7 @@ class PrintMenu : public PrintTest {
     ADD_FAILURE() << "no entry " << caption.toStdString();
     return nullptr;
   }
-  NoShell shell;
+  QuietShell shell;
   ReportPrintPort printPort;
   FrameServices services;
   QPointer<Ttype01> window;

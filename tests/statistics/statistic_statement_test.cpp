@@ -3,7 +3,7 @@
 #include "engine/statistics.h"
 #include "platform/db/db_error.h"
 #include "platform/db/datasets/query.h"
-#include "statistics/qstring_print.h"
+#include "support/qstring_print.h"
 #include "statistics/statistics_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 #include "app/form_dispatch.h"
 #include "app/form_registry.h"
 #include "engine/engine_context.h"
-#include "engine/shell_port.h"
 #include "platform/db/assets.h"
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_grid.h"
 #include "querypanel/query_panel_fixture.h"
 #include "reports/ttype38.h"
+#include "support/quiet_shell.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 
@@ -17,13 +17,6 @@
 
 namespace quorin::test {
 namespace {
-
-class NoShell : public ShellPort {
- public:
-  void addOpenWindow(QObject*, const QString&) override {}
-  void removeOpenWindow(QObject*) override {}
-  void showDiagnostics() override {}
-};
 
 QString demoScript() {
   QString script;
@@ -79,7 +72,7 @@ class StatisticsDemo : public ::testing::Test {
   RecordingUserPort port;
   FormRegistry registry;
   EngineContext engine;
-  NoShell shell;
+  QuietShell shell;
   FrameServices services;
   QPointer<Ttype38> window;
 };

@@ -3,7 +3,6 @@
 // describes, a statistic picked in the list, 打开, the query panel's conditions, the grid's
 // titles, footers, export and links, and what it tells the user when it runs nothing.
 #include "app/form_registry.h"
-#include "engine/shell_port.h"
 #include "formats/xlsx_reader.h"
 #include "platform/db/datasets/query.h"
 #include "platform/db/datasets/record_set.h"
@@ -13,6 +12,7 @@
 #include "querypanel/query_panel_fixture.h"
 #include "reports/ttype38.h"
 #include "statistics/statistics_fixture.h"
+#include "support/quiet_shell.h"
 #include "templates/common/field_chooser.h"
 #include "templates/common/header_panel.h"
 
@@ -28,13 +28,6 @@ namespace quorin::test {
 namespace {
 
 using Kind = RecordingUserPort::Kind;
-
-class NoShell : public ShellPort {
- public:
-  void addOpenWindow(QObject*, const QString&) override {}
-  void removeOpenWindow(QObject*) override {}
-  void showDiagnostics() override {}
-};
 
 // A second form over fn_pick whose fields describe only the store: the catalogue gives the
 // other three parameters. It links to a list of stores (form 106) with the row's store.
@@ -145,7 +138,7 @@ class StatisticsWindow : public ::testing::Test {
   RecordingUserPort port;
   FormRegistry registry;
   EngineContext engine;
-  NoShell shell;
+  QuietShell shell;
   RecordingPrintPort printPort;
   FrameServices services;
   QList<QPointer<QWidget>> windows;

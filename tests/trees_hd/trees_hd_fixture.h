@@ -14,6 +14,7 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/ellipsis_edit.h"
 #include "platform/ui/record_set_model.h"
+#include "support/qstring_print.h"
 #include "support/recording_user_port.h"
 #include "support/temp_database.h"
 #include "templates/common/header_panel.h"
@@ -39,10 +40,6 @@
 #include <QMimeData>
 #include <QTreeView>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace quorin::test {
 

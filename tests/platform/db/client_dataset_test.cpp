@@ -8,7 +8,7 @@
 using namespace quorin;
 
 namespace {
-const char* kTables = R"sql(
+const char* kDatasetTables = R"sql(
 create table cust (rowid varchar(6) collate nocase, custcode varchar(20) collate nocase not null,
                    custname varchar(40) collate nocase, credit money, unique(custcode));
 insert into cust values ('000001','C01','华东建材',1000);
@@ -28,7 +28,7 @@ int count(Connection& c, const QString& where) {
 }  // namespace
 
 TEST(ClientDataset, AppliesInsertsUpdatesAndDeletesByKey) {
-  test::TempDatabase db(kTables, false);
+  test::TempDatabase db(kDatasetTables, false);
   ClientDataset cds(db.conn());
   cds.setSql("select * from cust where 1=1 ");
   cds.open();
@@ -59,7 +59,7 @@ TEST(ClientDataset, AppliesInsertsUpdatesAndDeletesByKey) {
 }
 
 TEST(ClientDataset, EditsTheSameRowTwiceAndWritesOnce) {
-  test::TempDatabase db(kTables, false);
+  test::TempDatabase db(kDatasetTables, false);
   ClientDataset cds(db.conn());
   cds.setSql("select * from cust");
   cds.open();
@@ -81,7 +81,7 @@ TEST(ClientDataset, EditsTheSameRowTwiceAndWritesOnce) {
 }
 
 TEST(ClientDataset, RefusedRowsStayPendingWithTheDatabasesReason) {
-  test::TempDatabase db(kTables, false);
+  test::TempDatabase db(kDatasetTables, false);
   ClientDataset cds(db.conn());
   cds.setSql("select * from cust");
   cds.open();
@@ -123,7 +123,7 @@ TEST(ClientDataset, RefusedRowsStayPendingWithTheDatabasesReason) {
 }
 
 TEST(ClientDataset, KeyRulesTableKeyThenRowidThenEveryColumn) {
-  test::TempDatabase db(QString::fromUtf8(kTables) +
+  test::TempDatabase db(QString::fromUtf8(kDatasetTables) +
                         "create table _systablekey (tablename varchar(50) collate nocase, keyfields varchar(200));"
                         "insert into _systablekey values ('PAIR','a;b');",
                         false);
@@ -153,7 +153,7 @@ TEST(ClientDataset, KeyRulesTableKeyThenRowidThenEveryColumn) {
 }
 
 TEST(ClientDataset, CancelUpdatesRestoresRowsAndRefreshNeedsAnEmptyLog) {
-  test::TempDatabase db(kTables, false);
+  test::TempDatabase db(kDatasetTables, false);
   ClientDataset cds(db.conn());
   cds.setSql("select * from cust order by rowid");
   cds.open();
@@ -177,7 +177,7 @@ TEST(ClientDataset, CancelUpdatesRestoresRowsAndRefreshNeedsAnEmptyLog) {
 }
 
 TEST(ClientDataset, JoinViewsUpdateThroughTheirTriggers) {
-  test::TempDatabase db(QString::fromUtf8(kTables) + R"sql(
+  test::TempDatabase db(QString::fromUtf8(kDatasetTables) + R"sql(
     create table grp (grpcode varchar(5) collate nocase primary key, grpname varchar(20) collate nocase);
     insert into grp values ('C01','重点客户');
     create view vcust as select c.rowid, c.custcode, c.custname, g.grpname
@@ -203,7 +203,7 @@ TEST(ClientDataset, JoinViewsUpdateThroughTheirTriggers) {
 }
 
 TEST(ClientDataset, AnApplyThatCannotStartRaises) {
-  test::TempDatabase db(kTables, false);
+  test::TempDatabase db(kDatasetTables, false);
   ClientDataset cds(db.conn());
   cds.setSql("select 1 as a");
   cds.open();
@@ -245,7 +245,7 @@ struct TwoCopies {
 TEST(ClientDataset, ASecondSaveOfTheSameColumnIsRefusedOthersMerge) {
   for (bool ownConnections : {false, true}) {
     SCOPED_TRACE(ownConnections ? "two connections" : "two windows");
-    test::TempDatabase db(kTables, false);
+    test::TempDatabase db(kDatasetTables, false);
     TwoCopies w(db, ownConnections);
     // A changes three credits (C03's was null when read) and saves first.
     TwoCopies::set(*w.a, "C01", "credit", 1100);
@@ -280,7 +280,7 @@ TEST(ClientDataset, ASecondSaveOfTheSameColumnIsRefusedOthersMerge) {
 // lines): when a later write fails and the whole is rolled back, the earlier dataset's changes
 // must still be pending, or the next save would leave them out.
 TEST(ClientDataset, ChangesStayPendingUntilTheCallersTransactionCommits) {
-  test::TempDatabase db(kTables, false);
+  test::TempDatabase db(kDatasetTables, false);
   ClientDataset cds(db.conn());
   cds.setSql("select * from cust where 1=1 ");
   cds.open();

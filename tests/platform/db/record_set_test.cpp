@@ -11,7 +11,7 @@
 using namespace quorin;
 
 namespace {
-const char* kFixture = R"sql(
+const char* kRecordSetFixture = R"sql(
 create table mat (rowid varchar(6) collate nocase, matcode varchar(20) collate nocase,
                   matname varchar(40) collate nocase, qty int, price money, docdate datetime,
                   treecontrol varchar(30) collate nocase, docstatus int);
@@ -29,7 +29,7 @@ QStringList column(RecordSet& rs, const QString& field) {
 }  // namespace
 
 TEST(RecordSet, ReadsRowsFieldsAndTypes) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat order by rowid");
   q.open();
@@ -58,7 +58,7 @@ TEST(RecordSet, ReadsRowsFieldsAndTypes) {
 }
 
 TEST(RecordSet, ComputedColumnsTakeTheTypeOfTheirValues) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select sum(price) as total, count(*) as n, max(matname) as m from mat where qty is null");
   q.open();
@@ -71,7 +71,7 @@ TEST(RecordSet, ComputedColumnsTakeTheTypeOfTheirValues) {
 }
 
 TEST(RecordSet, ReopeningWithNewTextGivesTheNewFieldList) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select rowid, matcode from mat");
   q.open();
@@ -86,7 +86,7 @@ TEST(RecordSet, ReopeningWithNewTextGivesTheNewFieldList) {
 }
 
 TEST(RecordSet, NamedParametersAndStackedStatements) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select matname from mat where matcode=:code");
   q.setParam("code", "b-01");
@@ -99,7 +99,7 @@ TEST(RecordSet, NamedParametersAndStackedStatements) {
 }
 
 TEST(RecordSet, LocateIgnoresCaseAndTakesSeveralFields) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat order by rowid");
   q.open();
@@ -115,7 +115,7 @@ TEST(RecordSet, LocateIgnoresCaseAndTakesSeveralFields) {
 }
 
 TEST(RecordSet, SortsByFieldListAndKeepsTheCurrentRow) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat");
   q.open();
@@ -128,7 +128,7 @@ TEST(RecordSet, SortsByFieldListAndKeepsTheCurrentRow) {
 }
 
 TEST(RecordSet, FiltersSwitchOnAndOff) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat order by rowid");
   q.open();
@@ -146,7 +146,7 @@ TEST(RecordSet, FiltersSwitchOnAndOff) {
 }
 
 TEST(RecordSet, EditingMovesThroughStatesAndSignals) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat order by rowid");
   q.open();
@@ -208,7 +208,7 @@ TEST(RecordSet, DeclaredFieldsMakeARecordSetWithoutATable) {
 }
 
 TEST(RecordSet, BookmarksSurviveSorting) {
-  test::TempDatabase db(kFixture, false);
+  test::TempDatabase db(kRecordSetFixture, false);
   Query q(db.conn());
   q.setSql("select * from mat");
   q.open();

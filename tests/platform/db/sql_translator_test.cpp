@@ -19,7 +19,7 @@
 namespace quorin {
 namespace {
 
-const char* kFixture = R"(
+const char* kTranslatorFixture = R"(
 create table items (code text collate nocase, name text collate nocase, qty money, price money,
                     stcode text collate nocase, matcode text collate nocase, docdate text collate nocase,
                     memo text collate nocase);
@@ -89,7 +89,7 @@ class SqlTranslatorTest : public ::testing::Test {
     QUORIN_EMBEDDED_ONLY("checks the SQLite writer on a sqlite3 handle of its own; the dialect corpus proves the server");
     ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
     registerLegacyFunctions(db_);
-    ASSERT_EQ(sqlite3_exec(db_, kFixture, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    ASSERT_EQ(sqlite3_exec(db_, kTranslatorFixture, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
   }
   void TearDown() override { sqlite3_close(db_); }
 

@@ -20,8 +20,6 @@ using namespace quorin;
 using namespace quorin::test;
 
 namespace {
-constexpr int kCode = 0, kName = 1, kIn = 2, kOut = 3, kFlag = 4;
-
 double bruteSum(RecordSet& rs, const char* field) {
   const int f = rs.fieldIndex(field);
   double s = 0;

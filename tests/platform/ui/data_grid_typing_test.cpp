@@ -12,8 +12,6 @@ using namespace quorin;
 using namespace quorin::test;
 
 namespace {
-constexpr int kCode = 0, kName = 1, kIn = 2;
-
 // The grid over the stock rows, sorted by name, with the code writable as well.
 struct SortedGrid : ShownGrid {
   SortedGrid() {
@@ -192,6 +190,20 @@ TEST(DataGridTyping, APickListEditorIsAtLeastAsWideAsItsLongestItem) {
   ASSERT_NE(box, nullptr);
   EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(longest));
   EXPECT_LE(box->geometry().right(), g.viewport()->width() - 1);
+
+  // Short items in a wide column: the editor covers the whole cell, and still does once the
+  // events after opening it (where a box adjusting to its contents shrinks itself) have run.
+  g.key(Qt::Key_Escape);
+  name->setWidth(160);
+  name->setPickList({QStringLiteral("="), QStringLiteral("<")});
+  g.focusCell(1, kName);
+  g.key(Qt::Key_F2);
+  focus = QApplication::focusWidget();
+  box = qobject_cast<QComboBox*>(focus);
+  if (!box && focus) box = qobject_cast<QComboBox*>(focus->parentWidget());
+  ASSERT_NE(box, nullptr);
+  QTest::qWait(60);
+  EXPECT_GE(box->width(), g.view()->columnWidth(kName) - 2);  // less the grid line
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ inline std::vector<StockRow> fiveRows() {
 }
 
 // A grid shown offscreen over the stock rows: code (read-only), name, inqty and outqty
-// under one group title with sum footers, flag as check boxes.
+// under one group title with sum footers, flag as check boxes; the columns in that order.
+constexpr int kCode = 0, kName = 1, kIn = 2, kOut = 3, kFlag = 4;
+
 struct ShownGrid {
   std::unique_ptr<RecordSet> rs;
   std::unique_ptr<DataGrid> grid;

@@ -1,5 +1,7 @@
 #include "platform/db/postgres/pg_result.h"
 
+#include "platform/db/postgres/pg_type_oids.h"
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -7,10 +9,7 @@
 namespace quorin {
 
 namespace {
-// Type OIDs of the server's catalogue (pg_type.dat); fixed since the types were created.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-              kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083,
-              kTimestamp = 1114, kTimestamptz = 1184, kNumeric = 1700;
+using namespace pg_oid;
 
 DbError::Reason reasonOf(const char* state) {
   if (!state) return DbError::Reason::Other;

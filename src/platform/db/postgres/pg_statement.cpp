@@ -2,6 +2,7 @@
 
 #include "platform/db/datasets/record_set_loader.h"
 #include "platform/db/postgres/pg_pipeline.h"
+#include "platform/db/postgres/pg_type_oids.h"
 
 #include <charconv>
 #include <limits>
@@ -13,7 +14,7 @@
 namespace quorin {
 
 namespace {
-constexpr Oid kFloat8 = 701, kBytea = 17, kBool = 16, kInt4 = 23, kInt8 = 20;
+using namespace pg_oid;
 
 ValueType valueTypeOf(Oid type) {
   switch (type) {

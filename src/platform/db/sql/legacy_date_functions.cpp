@@ -73,12 +73,6 @@ bool partArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, Part& out) 
   return false;
 }
 
-bool anyNull(int argc, sqlite3_value** argv) {
-  for (int i = 0; i < argc; ++i)
-    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-  return false;
-}
-
 int partOf(const DateTimeParts& d, Part part) {
   switch (part) {
     case Part::Year: return d.year;

@@ -7,7 +7,6 @@ namespace quorin::legacy {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Reads up to maxDigits digits at pos; false when there is none.
 bool readNumber(std::string_view s, size_t& pos, int maxDigits, int& value, int& digits) {

@@ -8,6 +8,9 @@
 
 namespace quorin::legacy {
 
+// The blanks a legacy text may carry around a number or a date.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 struct DateTimeParts {
   int year = 0, month = 0, day = 0;
   int hour = 0, minute = 0, second = 0;

@@ -28,6 +28,8 @@ std::string numberText(double d);
 // Any value as text; numbers as numberText, null as empty text.
 std::string valueText(sqlite3_value* v);
 std::string_view valueView(sqlite3_value* v);  // text or blob bytes, no conversion of numbers
+// Whether any argument is NULL: most functions then return NULL.
+bool anyNull(int argc, sqlite3_value** argv);
 // A text value read as a date ("yyyy-mm-dd[ hh:mm:ss]" and the other stored forms).
 bool valueDate(sqlite3_value* v, DateTimeParts& out);
 

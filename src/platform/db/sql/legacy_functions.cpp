@@ -160,12 +160,6 @@ size_t byteOffset(std::string_view s, int64_t k) {
   return i;
 }
 
-bool anyNull(int argc, sqlite3_value** argv) {
-  for (int i = 0; i < argc; ++i)
-    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-  return false;
-}
-
 bool integerArg(sqlite3_context* ctx, sqlite3_value* v, const char* fn, int64_t& out) {
   Number n;
   if (!valueNumber(v, n)) {
