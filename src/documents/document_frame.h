@@ -40,7 +40,8 @@ class DocumentFrame : public TemplateFrame {
   DocumentFrame(const FrameServices& services, int doctype, QWidget* parent = nullptr);
   ~DocumentFrame() override;
 
-  // Set by the opener before (setForm carries the request with doccode and doclist).
+  // Builds the window and loads the document once the opener has set the form (setForm
+  // carries the request: doccode, doclist, a list's statement).
   void Init();
 
   QString doccode;            // the document shown; "新单" for a new one
