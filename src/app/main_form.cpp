@@ -240,6 +240,10 @@ void Tmainform::addOpenWindow(QObject* window, const QString& formname) {
 
 void Tmainform::removeOpenWindow(QObject* window) { Toolbar_formlist->removeWindow(window); }
 
+void Tmainform::renameOpenWindow(QObject* window, const QString& caption) {
+  Toolbar_formlist->renameWindow(window, caption);
+}
+
 void Tmainform::showDiagnostics() {
   if (debugForm_ == nullptr) return;
   debugForm_->show();

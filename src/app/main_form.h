@@ -71,6 +71,7 @@ class Tmainform : public QWidget, public ShellPort {
   // ShellPort
   void addOpenWindow(QObject* window, const QString& formname) override;
   void removeOpenWindow(QObject* window) override;
+  void renameOpenWindow(QObject* window, const QString& caption) override;
   void showDiagnostics() override;
 
  signals:

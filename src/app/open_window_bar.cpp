@@ -3,6 +3,7 @@
 #include "engine/byte_width.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QToolButton>
 
 namespace quorin {
@@ -30,7 +31,7 @@ QToolButton* OpenWindowBar::addWindow(QWidget* window, const QString& formname) 
   button->setText(cutToBytes(formname, kCaptionBytes));
   button->setToolTip(formname);
   button->setAutoRaise(true);
-  button->setFixedSize(65, 21);
+  button->setFixedSize(kButtonWidth, kButtonHeight);
   button->setCheckable(true);
   button->setChecked(window->isActiveWindow());
 
@@ -55,6 +56,14 @@ void OpenWindowBar::removeWindow(QObject* window) {
   // The action owns the button; deleting it later is safe even inside the button's own click.
   removeAction(entry.action);
   entry.action->deleteLater();
+}
+
+void OpenWindowBar::renameWindow(QObject* window, const QString& caption) {
+  QToolButton* button = buttonFor(window);
+  if (button == nullptr) return;
+  button->setText(caption);
+  button->setToolTip(QString());
+  button->setFixedSize(std::max(kButtonWidth, button->sizeHint().width()), kButtonHeight);
 }
 
 QToolButton* OpenWindowBar::buttonFor(QObject* window) const {

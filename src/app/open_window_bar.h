@@ -15,12 +15,16 @@ class OpenWindowBar : public QToolBar {
   Q_OBJECT
  public:
   static constexpr int kCaptionBytes = 14;
+  static constexpr int kButtonWidth = 65;
+  static constexpr int kButtonHeight = 21;
 
   explicit OpenWindowBar(QWidget* parent = nullptr);
 
   // Adds a button for window (a second call for the same window changes nothing).
   QToolButton* addWindow(QWidget* window, const QString& formname);
   void removeWindow(QObject* window);
+  // The whole caption on the window's button, no hint; the button grows to show it.
+  void renameWindow(QObject* window, const QString& caption);
 
   QToolButton* buttonFor(QObject* window) const;
   // The windows on the list, in the order their buttons appear.

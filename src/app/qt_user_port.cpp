@@ -26,9 +26,11 @@ void QtUserPort::error(const QString& text) {
   makeMessageBox(owner(), QMessageBox::Critical, boxTitle(), text)->exec();
 }
 
-bool QtUserPort::question(const QString& text) {
-  return makeMessageBox(owner(), QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::No)
+bool QtUserPort::question(const QString& text) { return question(text, QString()); }
+
+bool QtUserPort::question(const QString& text, const QString& title) {
+  return makeMessageBox(owner(), QMessageBox::Question, title.isEmpty() ? boxTitle() : title, text,
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
              ->exec() == QMessageBox::Yes;
 }
 

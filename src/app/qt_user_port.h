@@ -16,6 +16,7 @@ class QtUserPort : public UserPort {
   void warning(const QString& text, const QString& title = QString()) override;
   void error(const QString& text) override;
   bool question(const QString& text) override;
+  bool question(const QString& text, const QString& title) override;
   QString chooseSaveFile(const QString& caption, const QString& filter, const QString& suggested) override;
   QString chooseOpenFile(const QString& caption, const QString& filter) override;
   void openWithSystem(const QString& path) override;

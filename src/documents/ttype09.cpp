@@ -1,6 +1,7 @@
 // Ttype09: building the document list (Init, controls, statements).
 #include "documents/ttype09.h"
 
+#include "documents/document_frame.h"
 #include "engine/column_spec.h"
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
@@ -87,6 +88,7 @@ void Ttype09::buildControls() {
   dbg1->setObjectName(QStringLiteral("dbg1"));
   dbg1->setDataSet(client_hdtable);
   dbg1->setReadOnly(true);
+  dbg1->setButtonsWhenReadOnly(true);
   bodyLayout->addWidget(dbg1, 1);
   setMainGrid(dbg1);
 
@@ -104,6 +106,7 @@ void Ttype09::buildControls() {
   connect(BT_newdoc, &QAction::triggered, this, [this] { guarded([&] { BT_newdocClick(); }); });
   l_recordcount = Label1;
 
+  connect(dbg1, &DataGrid::editButtonClicked, this, [this](int column) { guarded([&] { dbg1EditButtonClick(column); }); });
   connect(dbg1->tableView(), &QAbstractItemView::doubleClicked, this, [this] { guarded([&] { dbg1DblClick(); }); });
   connect(fastdoccode, &QLineEdit::returnPressed, this, [this] { guarded([&] { fastdoccodeKeyDown(); }); });
   for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterOpen, &RecordSet::dataReset})
@@ -174,6 +177,9 @@ void Ttype09::Init() {
   dbg1->setReadOnly(true);
   hdtable1AfterScroll();
   finishInit();
+  if (ShellPort* shell = services().shell) shell->renameOpenWindow(this, gformText("formname") + QStringLiteral("(列表)"));
+  // Opened by a document's 清单: that document steps through this list from now on.
+  if (auto* document = qobject_cast<DocumentFrame*>(request.listFor)) document->adoptList(this);
 }
 
 QString Ttype09::statusFilter(int choice) const {

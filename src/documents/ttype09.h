@@ -73,6 +73,8 @@ class Ttype09 : public TemplateFrame, public DocListLink {
   void BT_findClick() override;
   void refreshData() override;
   void hdtable1AfterScroll();
+  // The ellipsis of a look-up column: its look-up form opens, without 返回.
+  void dbg1EditButtonClick(int column);
   void linkClick(RecordSet& linkRows) override;
   void FormClose() override;
 
@@ -94,6 +96,8 @@ class Ttype09 : public TemplateFrame, public DocListLink {
   QString stepDocument(int delta) override;
   void documentChanged(const QString& doccode) override;
   void bringToFront() override;
+  QString listStatement() const override;
+  QString listOrder() const override;
 
  private:
   void buildControls();

@@ -2,10 +2,12 @@
 // documents, and what document windows ask of it.
 #include "documents/ttype09.h"
 
+#include "engine/button_click.h"
 #include "engine/engine_context.h"
 #include "engine/link_follower.h"
 #include "engine/sql_quote.h"
 #include "platform/db/datasets/client_dataset.h"
+#include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/query_panel.h"
 
@@ -60,10 +62,21 @@ void Ttype09::openDocument(const QString& doccode) {
   FormRequest request;
   request.doccode = doccode;
   request.doclist = this;
-  // Three-level and header-only documents read the list's statement with its status filter.
-  request.linkFields << QStringLiteral("@listsql");
-  request.linkValues << client_hdtable->sql() + QStringLiteral(" and ( ") + client_hdtable->filter() + u')';
+  // Three-level documents step through their own copy of the list's rows.
+  request.linkFields << QStringLiteral("@listsql") << QStringLiteral("@listorder");
+  request.linkValues << listStatement() << listOrder();
   opener->openForm(docformid, docformtype, request);
+}
+
+void Ttype09::dbg1EditButtonClick(int column) {
+  const GridColumn* c = dbg1->column(column);
+  if (c == nullptr || client_hdtable->isEmpty()) return;
+  // The list only looks: nothing of its rows is cleared or returned into.
+  CallerDatasets caller;
+  caller.master = client_hdtable;
+  caller.structure = 1;
+  caller.level = 1;
+  ButtonClick(engine(), caller, formid, c->fieldName(), *data_gfield, false, true, dbg1, nullptr);
 }
 
 void Ttype09::BT_newdocClick() { openDocument(QString()); }
@@ -96,6 +109,12 @@ void Ttype09::documentChanged(const QString& doccode) {
   client_hdtable->refresh();
   if (!doccode.isEmpty()) client_hdtable->locate(QStringLiteral("doccode"), doccode);
 }
+
+QString Ttype09::listStatement() const {
+  return client_hdtable->sql() + QStringLiteral(" and ( ") + client_hdtable->filter() + u')';
+}
+
+QString Ttype09::listOrder() const { return client_hdtable->indexFieldNames(); }
 
 void Ttype09::bringToFront() {
   if (isMinimized()) showNormal();

@@ -80,14 +80,4 @@ QString rowidproc(EngineContext& ctx) {
   return proc.param(QStringLiteral("@XXXX")).toString();
 }
 
-QString doccodeproc(EngineContext& ctx, int formid) {
-  StoredProcedure proc(ctx.connection());
-  proc.setProcedureName(QStringLiteral("sp_newdoccode;1"));
-  proc.setParam(QStringLiteral("@formid"), formid);
-  proc.setParam(QStringLiteral("@opid"), QString());
-  proc.setParam(QStringLiteral("@doccode"), QVariant());
-  proc.execProc();
-  return proc.param(QStringLiteral("@doccode")).toString();
-}
-
 }  // namespace quorin

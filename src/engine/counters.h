@@ -21,8 +21,8 @@ QString newdoccode(EngineContext& ctx, int formid);
 // The code built from a prefix and a running number, as newdoccode writes it.
 QString composeDocCode(const QString& codeflag, qint64 number);
 
-// Identifiers drawn by the database's own procedures "GetXXXX;1" and "sp_newdoccode;1".
+// Row identifiers drawn by the database's own procedure "GetXXXX;1". Document codes have one
+// way only, newdoccode; the catalogue's "sp_newdoccode;1" draws from the same counter.
 QString rowidproc(EngineContext& ctx);
-QString doccodeproc(EngineContext& ctx, int formid);
 
 }  // namespace quorin

@@ -119,7 +119,7 @@ ConfirmResult confirmDocument(EngineContext& ctx, const DocumentForm& form, cons
     port.message(e.text());
     return ConfirmResult::Stopped;
   }
-  if (!port.question(QStringLiteral("是否确认单据"))) return ConfirmResult::Stopped;
+  if (!port.question(QStringLiteral("是否确认单据"), QStringLiteral("确认提示"))) return ConfirmResult::Stopped;
 
   // The state checks run again with the steps when a conflict on the server makes the
   // whole confirmation run again.

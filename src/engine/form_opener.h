@@ -39,6 +39,8 @@ struct FormRequest {
   } linkSource;
   QString doccode;               // documents: the code to show ("新单" for a new one)
   QObject* doclist = nullptr;    // documents: the document list that opened the window
+  QObject* listFor = nullptr;    // document lists: the document whose 清单 opened the list;
+                                 // it takes the new list as its own
 };
 
 class FormOpener {

@@ -1,5 +1,6 @@
 #include "engine/header_layout.h"
 
+#include "engine/byte_width.h"
 #include "platform/db/datasets/record_set.h"
 
 #include <cmath>
@@ -92,6 +93,17 @@ HeaderLayout HeaderLayout::oneColumn(int panelWidth) {
   return HeaderLayout(panelWidth - 98, panelWidth - 15);
 }
 
+HeaderLayout HeaderLayout::documentColumns(int panelWidth) {
+  const int unit = (panelWidth - 50) / 4;
+  return HeaderLayout(unit, unit + kMargin, true);
+}
+
+int HeaderLayout::captionWidth(const HeaderRow& row) const {
+  if (!sizedCaptions_) return kCaptionWidth;
+  const int bytes = byteWidth(row.fieldname);
+  return bytes > 10 ? 7 * bytes : kCaptionWidth;
+}
+
 int HeaderLayout::top(const HeaderRow& row) {
   return roundHalfEven(kMargin + kRowPitch * (row.rowNo - 1));
 }
@@ -101,16 +113,22 @@ int HeaderLayout::captionLeft(const HeaderRow& row) const {
 }
 
 int HeaderLayout::controlLeft(const HeaderRow& row) const {
+  if (sizedCaptions_ && !row.hidelabel) return captionLeft(row) + captionWidth(row) + kMargin;
   return row.hidelabel ? captionLeft(row) : roundHalfEven(kMargin + kControlOffset + pitch_ * (row.colNo - 1));
 }
 
 int HeaderLayout::controlWidth(const HeaderRow& row) const {
+  if (sizedCaptions_) {
+    const double extra = (unit_ + kMargin) * (row.lengthnum - 1);
+    return roundHalfEven(row.hidelabel ? unit_ * row.lengthnum + kMargin * (row.lengthnum - 1)
+                                       : unit_ - captionWidth(row) - kMargin + extra);
+  }
   // Without its caption the control also takes the caption's place.
   return roundHalfEven((row.hidelabel ? kControlOffset : 0) + unit_ * row.lengthnum);
 }
 
 QRect HeaderLayout::captionRect(const HeaderRow& row) const {
-  return QRect(captionLeft(row), top(row), kCaptionWidth, kLineHeight);
+  return QRect(captionLeft(row), top(row), captionWidth(row), kLineHeight);
 }
 
 QRect HeaderLayout::controlRect(const HeaderRow& row) const {

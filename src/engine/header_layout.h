@@ -58,6 +58,10 @@ class HeaderLayout {
   static HeaderLayout fourColumns(int panelWidth);
   // One column filling the panel: a control of length 1 ends 10 pixels before its right edge.
   static HeaderLayout oneColumn(int panelWidth);
+  // The document's own four columns: unit (width - 50) / 4, a caption as wide as its name
+  // needs (7 a byte of the double-byte code page beyond 10 bytes, else 73), the control 10
+  // right of its caption, filling the rest of its units.
+  static HeaderLayout documentColumns(int panelWidth);
 
   int unit() const { return unit_; }
   int pitch() const { return pitch_; }
@@ -68,15 +72,18 @@ class HeaderLayout {
   int captionLeft(const HeaderRow& row) const;
   int controlLeft(const HeaderRow& row) const;
   int controlWidth(const HeaderRow& row) const;
+  int captionWidth(const HeaderRow& row) const;
   static int top(const HeaderRow& row);
 
   // 26 pixels per row down to the greatest RowNo, plus 20.
   static int panelHeight(int greatestRowNo) { return kRowPitch * greatestRowNo + 2 * kMargin; }
 
  private:
-  HeaderLayout(int unit, int pitch) : unit_(unit), pitch_(pitch) {}
+  HeaderLayout(int unit, int pitch, bool sizedCaptions = false)
+      : unit_(unit), pitch_(pitch), sizedCaptions_(sizedCaptions) {}
   int unit_;
   int pitch_;
+  bool sizedCaptions_;
 };
 
 // Yellow of link fields.

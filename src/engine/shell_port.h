@@ -17,6 +17,9 @@ class ShellPort {
   // destroyed (or removed here first).
   virtual void addOpenWindow(QObject* window, const QString& formname) = 0;
   virtual void removeOpenWindow(QObject* window) = 0;
+  // Names the window's button anew with the whole caption and no hint (a document names its
+  // document, a list says it is one); a window without a button is left alone.
+  virtual void renameOpenWindow(QObject* window, const QString& caption) {}
   // Shows the diagnostics window (the print button of some templates).
   virtual void showDiagnostics() = 0;
 };

@@ -57,6 +57,21 @@ TEST(OpenWindowBar, OneButtonPerWindowGoneWithItsWindow) {
   EXPECT_EQ(bar.buttonFor(second.get()), nullptr);
 }
 
+// A document names its document on its button: the whole caption, no hint, wide enough to read.
+TEST(OpenWindowBar, RenamedButtonShowsTheWholeCaption) {
+  OpenWindowBar bar;
+  QWidget window, other;
+  bar.addWindow(&window, QStringLiteral("采购入库单"));
+  bar.renameWindow(&window, QStringLiteral("采购入库单--RK00000007"));
+  bar.renameWindow(&other, QStringLiteral("没有按钮"));  // a window without a button: nothing
+  QToolButton* button = bar.buttonFor(&window);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("采购入库单--RK00000007"));
+  EXPECT_TRUE(button->toolTip().isEmpty());
+  EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+  EXPECT_EQ(bar.windows(), QList<QWidget*>{&window});
+}
+
 TEST(OpenWindowBar, ButtonPressedWhileItsWindowIsActive) {
   OpenWindowBar bar;
   bar.show();

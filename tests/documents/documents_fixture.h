@@ -19,6 +19,7 @@
 #include "support/temp_database.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -85,12 +86,16 @@ insert into _sysdata_range_check (formid, actived, datatable, updatesql, stoped)
   (502, 0, 'vline', 'select ''不用的检查'' as infomessage', 1);
 )SQL";
 
-// Records the open-window list.
+// Records the open-window list: each window's button caption, as the window bar shows it.
 class DocumentShell : public ShellPort {
  public:
-  void addOpenWindow(QObject*, const QString&) override {}
-  void removeOpenWindow(QObject*) override {}
+  void addOpenWindow(QObject* window, const QString& formname) override { captions[window] = formname; }
+  void removeOpenWindow(QObject* window) override { captions.remove(window); }
+  void renameOpenWindow(QObject* window, const QString& caption) override {
+    if (captions.contains(window)) captions[window] = caption;
+  }
   void showDiagnostics() override {}
+  QHash<QObject*, QString> captions;
 };
 
 // Answers the posting-warnings review without a dialog and remembers what it was shown.

@@ -3,6 +3,7 @@
 #include "engine/counters.h"
 #include "engine_test_support.h"
 #include "platform/db/db_error.h"
+#include "platform/db/stored_procedure.h"
 
 #include <QFile>
 #include <QSet>
@@ -63,7 +64,17 @@ TEST_F(CounterTest, DatabaseProceduresGiveFreshIdentifiers) {
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 20);
-  const QString a = doccodeproc(ctx, 101), b = doccodeproc(ctx, 101);
+  // The catalogue's document-code procedure, as a statement calls it.
+  auto procedureCode = [&](int formid) {
+    StoredProcedure proc(ctx.connection());
+    proc.setProcedureName(QStringLiteral("sp_newdoccode;1"));
+    proc.setParam(QStringLiteral("@formid"), formid);
+    proc.setParam(QStringLiteral("@opid"), QString());
+    proc.setParam(QStringLiteral("@doccode"), QVariant());
+    proc.execProc();
+    return proc.param(QStringLiteral("@doccode")).toString();
+  };
+  const QString a = procedureCode(101), b = procedureCode(101);
   EXPECT_FALSE(a.isEmpty());
   EXPECT_LE(a.size(), 16);
   EXPECT_NE(a, b);

@@ -19,7 +19,7 @@ class RecordingUserPort : public UserPort {
   struct Entry {
     Kind kind;
     QString text;
-    QString title;  // of a warning box; empty for the program's own
+    QString title;  // of a warning box or a question; empty for the program's own
   };
 
   void message(const QString& text) override { record(Kind::Message, text); }
@@ -27,8 +27,9 @@ class RecordingUserPort : public UserPort {
     record(Kind::Warning, text, title);
   }
   void error(const QString& text) override { record(Kind::Error, text); }
-  bool question(const QString& text) override {
-    record(Kind::Question, text);
+  bool question(const QString& text) override { return question(text, QString()); }
+  bool question(const QString& text, const QString& title) override {
+    record(Kind::Question, text, title);
     if (whileAsking_) std::exchange(whileAsking_, nullptr)();
     if (answers_.empty()) {
       ADD_FAILURE() << "unscripted question: " << text.toStdString();
@@ -65,6 +66,13 @@ class RecordingUserPort : public UserPort {
     QStringList out;
     for (const Entry& e : entries_)
       if (e.kind == kind) out << e.text;
+    return out;
+  }
+  // The questions asked, each as title + "|" + text.
+  QStringList questions() const {
+    QStringList out;
+    for (const Entry& e : entries_)
+      if (e.kind == Kind::Question) out << e.title + u'|' + e.text;
     return out;
   }
   void clear() { entries_.clear(); }

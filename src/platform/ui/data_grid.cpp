@@ -283,6 +283,8 @@ void DataGrid::setAllowedOperations(GridOperations ops) {
 
 GridOperations DataGrid::allowedOperations() const { return model_->allowedOperations(); }
 
+void DataGrid::setButtonsWhenReadOnly(bool on) { model_->setButtonsWhenReadOnly(on); }
+
 QString DataGrid::deleteQuestion() { return QStringLiteral("删除当前记录吗？"); }
 
 bool DataGrid::confirmDelete(const QString& question) {

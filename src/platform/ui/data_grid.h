@@ -60,6 +60,8 @@ class DataGrid : public QWidget {
   void setAllowedOperations(GridOperations ops);
   GridOperations allowedOperations() const;
   void setReadOnly(bool on) { setAllowedOperations(on ? GridOperations() : allOperations()); }
+  // Ellipsis buttons stay reachable in cells that cannot be changed (record_set_model.h).
+  void setButtonsWhenReadOnly(bool on);
   static GridOperations allOperations() {
     return GridOperation::Insert | GridOperation::Update | GridOperation::Delete | GridOperation::Append;
   }

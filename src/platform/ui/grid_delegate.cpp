@@ -51,6 +51,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   if (c->editButton()) {
     auto* e = new EllipsisEdit(parent);
     e->lineEdit()->setFrame(false);
+    e->lineEdit()->setReadOnly(!model_->cellEditable(index.row(), col));
     if (numeric) e->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(e, &EllipsisEdit::buttonClicked, this, [this, e, col] {
       // Store what was typed and close first: the look-up that follows writes the field,

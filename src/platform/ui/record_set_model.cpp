@@ -263,7 +263,9 @@ Qt::ItemFlags RecordSetModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   GridColumn* c = gridColumn(index.column());
   // Check boxes change by click or space, never through a text editor.
-  if (c && !c->checkBoxes() && cellEditable(index.row(), index.column())) f |= Qt::ItemIsEditable;
+  if (c && !c->checkBoxes() &&
+      (cellEditable(index.row(), index.column()) || (buttonsWhenReadOnly_ && c->editButton() && rs_)))
+    f |= Qt::ItemIsEditable;
   return f;
 }
 

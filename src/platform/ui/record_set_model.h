@@ -38,6 +38,9 @@ class RecordSetModel : public QAbstractTableModel {
 
   void setAllowedOperations(GridOperations ops) { ops_ = ops; }
   GridOperations allowedOperations() const { return ops_; }
+  // A cell with an ellipsis button opens its editor even where it cannot be changed: the
+  // button is reached, the text stays as it is (look-ups of a read-only list).
+  void setButtonsWhenReadOnly(bool on) { buttonsWhenReadOnly_ = on; }
 
   // True when the user may change this cell: the column is writable, the field exists and
   // either updates are allowed or the row is a new row not yet posted.
@@ -96,6 +99,7 @@ class RecordSetModel : public QAbstractTableModel {
     const Cell* cells = nullptr;
   };
   PostedRow posting_;
+  bool buttonsWhenReadOnly_ = false;
   GridOperations ops_ = GridOperation::Insert | GridOperation::Update | GridOperation::Delete |
                         GridOperation::Append;
 };

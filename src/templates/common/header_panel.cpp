@@ -19,6 +19,7 @@ HeaderPanel::HeaderPanel(HeaderMode mode, QWidget* parent)
 }
 
 HeaderLayout HeaderPanel::layout() const {
+  if (documentLayout_) return HeaderLayout::documentColumns(width());
   return mode_ == HeaderMode::OneColumn ? HeaderLayout::oneColumn(width())
                                         : HeaderLayout::fourColumns(width());
 }
@@ -120,6 +121,7 @@ void HeaderPanel::build(RecordSet& gfield, DataSource* dshd, PickListSource& pic
     auto* label = new QLabel(row.fieldname, this);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setVisible(!row.hidelabel);
+    if (documentLayout_) label->setStyleSheet(QStringLiteral("background-color: rgb(166, 202, 240);"));
     headercontrols[2 * k] = label;
     headercontrols[2 * k + 1] = createControl(row, dshd, pickLists);
   }

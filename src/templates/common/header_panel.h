@@ -32,6 +32,9 @@ class HeaderPanel : public QWidget {
   // Four columns follow the panel's width by default; one column (and forms that keep the
   // layout of their building) do not.
   void setRelayoutOnResize(bool on) { relayoutOnResize_ = on; }
+  // The document's layout (HeaderLayout::documentColumns) with sky-blue captions; set
+  // before build.
+  void setDocumentLayout(bool on) { documentLayout_ = on; }
 
   // Builds the captions and controls from the form's gfield rows, binds them to dshd and,
   // in the four-column layout, sets the panel's height from the greatest RowNo. Run once.
@@ -93,6 +96,7 @@ class HeaderPanel : public QWidget {
   GridColors colors_;
   bool paintLinks_ = true;
   bool relayoutOnResize_;
+  bool documentLayout_ = false;
   bool built_ = false;
   QList<HeaderRow> rows_;
   int greatestRow_ = 0;
