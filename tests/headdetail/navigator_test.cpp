@@ -2,22 +2,10 @@
 // and last row of the detail, each enabled only where it can move and none without rows; the
 // row counter follows every move, and a row being edited is posted by the move.
 #include "headdetail_fixture.h"
-#include "templates/common/record_navigator.h"
+#include "support/navigator_driving.h"
 
 namespace quorin::test {
 namespace {
-
-// The four buttons' states, first to last, as "1" (enabled) and "0".
-QString enabled(RecordNavigator* nav) {
-  QString out;
-  for (QToolButton* b : {nav->First, nav->Prior, nav->Next, nav->Last}) out += b->isEnabled() ? u'1' : u'0';
-  return out;
-}
-
-void press(QToolButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton);
-  QApplication::processEvents();
-}
 
 TEST_F(HeadDetailTest, TheNavigatorMovesThroughTheDetailAndStopsAtItsEnds) {
   Ttype10* w = open(30);
@@ -26,22 +14,22 @@ TEST_F(HeadDetailTest, TheNavigatorMovesThroughTheDetailAndStopsAtItsEnds) {
   ASSERT_NE(nav, nullptr);
   EXPECT_TRUE(nav->isVisible());
   EXPECT_EQ(nav->parentWidget(), w->Panel1);
-  EXPECT_EQ(enabled(nav), QStringLiteral("0000"));  // the detail is not open yet
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0000"));  // the detail is not open yet
 
   typeHeader(w, "custcode", QStringLiteral("C01"));
   EXPECT_EQ(w->Label1->text(), QStringLiteral("1 / 3"));
-  EXPECT_EQ(enabled(nav), QStringLiteral("0011"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0011"));
   press(nav->Next);
   EXPECT_EQ(w->Label1->text(), QStringLiteral("2 / 3"));
-  EXPECT_EQ(enabled(nav), QStringLiteral("1111"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("1111"));
   press(nav->Last);
   EXPECT_EQ(w->Label1->text(), QStringLiteral("3 / 3"));
-  EXPECT_EQ(enabled(nav), QStringLiteral("1100"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("1100"));
   press(nav->Prior);
   EXPECT_EQ(w->Label1->text(), QStringLiteral("2 / 3"));
   press(nav->First);
   EXPECT_EQ(w->Label1->text(), QStringLiteral("1 / 3"));
-  EXPECT_EQ(enabled(nav), QStringLiteral("0011"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0011"));
 
   // The row being edited is posted by the move and stays in the change log for 保存.
   w->client_dttable->fieldByName(QStringLiteral("price")).setValue(11);
@@ -54,7 +42,7 @@ TEST_F(HeadDetailTest, TheNavigatorMovesThroughTheDetailAndStopsAtItsEnds) {
   // A customer without prices: nothing to move through.
   typeHeader(w, "custcode", QStringLiteral("C09"));
   EXPECT_TRUE(w->client_dttable->isEmpty());
-  EXPECT_EQ(enabled(nav), QStringLiteral("0000"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0000"));
   EXPECT_TRUE(w->Label1->text().isEmpty());
 }
 

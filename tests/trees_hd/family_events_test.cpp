@@ -2,22 +2,11 @@
 // record navigator on the detail (the tree follows it in type 20, the grid in type 30), and
 // Enter in a header look-up field clearing the values that depend on it before the look-up,
 // so that a look-up given up leaves no old name beside a new code.
-#include "templates/common/record_navigator.h"
 #include "trees_hd_fixture.h"
+#include "support/navigator_driving.h"
 
 namespace quorin::test {
 namespace {
-
-QString enabled(RecordNavigator* nav) {
-  QString out;
-  for (QToolButton* b : {nav->First, nav->Prior, nav->Next, nav->Last}) out += b->isEnabled() ? u'1' : u'0';
-  return out;
-}
-
-void press(QToolButton* button) {
-  QTest::mouseClick(button, Qt::LeftButton);
-  QApplication::processEvents();
-}
 
 // Each header's code field looks up a form no window serves, and names its name field as
 // the value that depends on it.
@@ -51,11 +40,11 @@ TEST_F(TreesHdTest, Type20TheNavigatorMovesTheRecordViewAndTheTreeFollows) {
   Ttype20* w = open20();
   ASSERT_NE(w, nullptr);
   RecordNavigator* nav = w->DBNavigator1;
-  EXPECT_EQ(enabled(nav), QStringLiteral("0000"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0000"));
   typeInto(w, w->Panel3, "cltcode", QStringLiteral("C1"));
   ASSERT_GT(w->client_dttable->recordCount(), 2);
   press(nav->First);
-  EXPECT_EQ(enabled(nav), QStringLiteral("0011"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0011"));
   press(nav->Next);
   const QString code = w->client_dttable->fieldByName(QStringLiteral("treecontrol")).asString();
   EXPECT_EQ(w->treePanel->selectedCode(), code);
@@ -65,7 +54,7 @@ TEST_F(TreesHdTest, Type20TheNavigatorMovesTheRecordViewAndTheTreeFollows) {
   ASSERT_NE(unit, nullptr);
   EXPECT_EQ(unit->text(), w->client_dttable->fieldByName(QStringLiteral("unitcode")).asString());
   press(nav->Last);
-  EXPECT_EQ(enabled(nav), QStringLiteral("1100"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("1100"));
   paint(w, QStringLiteral("type20_navigator"));
 }
 
@@ -73,15 +62,15 @@ TEST_F(TreesHdTest, Type30TheNavigatorMovesThroughTheListedRows) {
   Ttype30* w = open30();
   ASSERT_NE(w, nullptr);
   RecordNavigator* nav = w->DBNavigator1;
-  EXPECT_EQ(enabled(nav), QStringLiteral("0000"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0000"));
   typeInto(w, w->Panel3, "vndcode", QStringLiteral("V1"));
   w->RB_all->click();
   EXPECT_EQ(w->Label1->text(), QStringLiteral("1 / 5"));
-  EXPECT_EQ(enabled(nav), QStringLiteral("0011"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("0011"));
   press(nav->Last);
   EXPECT_EQ(w->Label1->text(), QStringLiteral("5 / 5"));
   EXPECT_EQ(w->dbg1->tableView()->currentIndex().row(), 4);
-  EXPECT_EQ(enabled(nav), QStringLiteral("1100"));
+  EXPECT_EQ(enabledButtons(nav), QStringLiteral("1100"));
   paint(w, QStringLiteral("type30_navigator"));
 }
 
