@@ -14,8 +14,6 @@ void LookupCaller::take(const TemplateFrame& frame) {
   grid_ = static_cast<DataGrid*>(frame.callergrid);
 }
 
-RecordSet* LookupCaller::dataset() const { return dataset_.data(); }
-
 void LookupCaller::returnFrom(RecordSet& rows, DataGrid& grid, const TemplateFrame& frame) const {
   if (rows.isEditing()) rows.post();
   if (!dataset_) return;

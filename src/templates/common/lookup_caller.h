@@ -16,7 +16,6 @@ class LookupCaller {
   void take(const TemplateFrame& frame);
   bool present() const { return !dataset_.isNull(); }
   explicit operator bool() const { return present(); }
-  RecordSet* dataset() const;
 
   // Posts the row being edited in rows, then hands the picked row (or the rows picked in
   // grid) back by the frame's fK -> seekgroupid mapping; nothing when the caller has gone.
