@@ -29,6 +29,12 @@ QString databaseCaption(const QString& location) {
   return QStringLiteral("数据库文件：") + QDir::toNativeSeparators(location);
 }
 
+QString storedFilesFolder(const QString& location, const QString& perUserDir) {
+  const QString base = isServerLocation(location) ? QFileInfo(perUserDir).absoluteFilePath()
+                                                  : QFileInfo(location).absolutePath();
+  return QDir(base).filePath(QStringLiteral("file"));
+}
+
 QString perUserDataDir() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }

@@ -28,6 +28,10 @@ QString databaseCaption(const QString& location);
 // The user's data folder for the program: QStandardPaths::AppDataLocation.
 QString perUserDataDir();
 
+// Where the file store writes the stored files it opens: the folder "file" beside a database
+// file, or in perUserDir for a server database (location as Connection::path() gives it).
+QString storedFilesFolder(const QString& location, const QString& perUserDir);
+
 // The name of the database file in either folder.
 inline constexpr const char* kDatabaseFileName = "data2000.db";
 

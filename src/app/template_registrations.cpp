@@ -1,7 +1,10 @@
 #include "app/template_registrations.h"
 
+#include "app/database_location.h"
 #include "app/form_registry.h"
 #include "app/main_form.h"
+#include "engine/engine_context.h"
+#include "platform/db/connection.h"
 #include "documents/ttype05.h"
 #include "documents/ttype08.h"
 #include "documents/ttype09.h"
@@ -38,6 +41,7 @@ FrameServices servicesOf(Tmainform& mainform) {
   services.shell = &mainform;
   static ReportPrintPort printPort;  // stateless: one serves every window
   services.print = &printPort;
+  services.fileFolder = storedFilesFolder(mainform.context().connection().path(), perUserDataDir());
   if (mainform.footercolor.isValid()) services.colors.footer = toRgb(mainform.footercolor);
   if (mainform.requiredcolor.isValid()) services.colors.required = toRgb(mainform.requiredcolor);
   if (mainform.readonlycolor.isValid()) services.colors.readonly = toRgb(mainform.readonlycolor);

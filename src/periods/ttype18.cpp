@@ -66,6 +66,7 @@ void Ttype18::buildControls() {
   connect(BT_open, &QAction::triggered, this, [this] { BT_openClick(); });
 
   connect(dbg1->tableView(), &QAbstractItemView::doubleClicked, this, [this] { dbg1DblClick(); });
+  connect(dbg1, &DataGrid::editButtonClicked, this, [this](int column) { guarded([&] { dbg1EditButtonClick(column); }); });
   for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterOpen, &RecordSet::afterPost})
     connect(dtTable, signal, this, [this] { dtTableAfterScroll(); });
   HeaderPanel::hookChange(*client_hdtable, {}, this, [this](const QString& fieldid) { client_HDChange(fieldid); });
@@ -165,6 +166,17 @@ void Ttype18::lookUp(const QString& fieldid, bool fromButton) {
   caller.structure = 1;
   caller.level = 0;
   ButtonClick(engine(), caller, formid, fieldid, *data_gfield, true, fromButton, nullptr, nullptr);
+}
+
+void Ttype18::dbg1EditButtonClick(int column) {
+  const GridColumn* c = dbg1->column(column);
+  if (c == nullptr) return;
+  CallerDatasets caller;
+  caller.master = client_hdtable;
+  caller.detail = dtTable;
+  caller.structure = 2;
+  caller.level = 1;
+  ButtonClick(engine(), caller, formid, c->fieldName(), *data_gfield, editable, true, dbg1, nullptr);
 }
 
 void Ttype18::HDpop(const QString& fieldid) {

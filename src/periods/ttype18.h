@@ -52,6 +52,8 @@ class Ttype18 : public TemplateFrame {
 
   // ----- result grid -----
   void dbg1DblClick();
+  // The ellipsis of a look-up column: its look-up form, to pick a value for the result row.
+  void dbg1EditButtonClick(int column);
   void dtTableAfterScroll();
 
   void linkClick(RecordSet& linkRows) override;

@@ -151,6 +151,7 @@ class HeadDetailTest : public ::testing::Test {
     engine.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)); });
     services.engine = &engine;
     services.shell = &shell;
+    services.fileFolder = files.filePath(QStringLiteral("file"));
     registry.registerTemplate({0, 1}, [this](const TemplateCall& call) -> QWidget* {
       auto* window = new Ttype01(services);
       others << window;
@@ -165,7 +166,6 @@ class HeadDetailTest : public ::testing::Test {
     });
     registry.registerTemplate(24, [this](const TemplateCall& call) -> QWidget* {
       auto* window = new Ttype24(services);
-      window->fileFolder = files.filePath(QStringLiteral("file"));
       frames << window;
       window->setForm(call.formid, 24, call.request);
       return window->Init() ? window : nullptr;
@@ -295,7 +295,7 @@ class HeadDetailTest : public ::testing::Test {
   QList<QPointer<Ttype10>> windows;
   QList<QPointer<Ttype01>> others;
   QList<QPointer<TemplateFrame>> frames;  // types 6 and 24
-  QTemporaryDir files;                    // the program's folder of the file store
+  QTemporaryDir files;                    // the database's folder: the file store writes in its "file"
 };
 
 }  // namespace quorin::test

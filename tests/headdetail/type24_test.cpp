@@ -161,6 +161,37 @@ TEST_F(FileStoreTest, ACopyThatCannotBeReplacedIsTold) {
   EXPECT_TRUE(port.texts(Kind::OpenWithSystem).isEmpty());
 }
 
+TEST_F(FileStoreTest, StoredFilesGoToTheFolderOfTheServicesNeverBesideTheProgram) {
+  db.conn().execute(QStringLiteral("insert into sysfile (formid, filename, filevalue) values (42, 'beside.txt', 'abc')"));
+  // An installed program's folder cannot be written: nothing may be put there.
+  const QString besideProgram =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("file/beside.txt"));
+  QFile::remove(besideProgram);
+  Ttype24* w = asStore(openAny(42, 24));
+  ASSERT_NE(w, nullptr);
+  w->BT_open->trigger();
+  const QString written = QDir(folder()).filePath(QStringLiteral("beside.txt"));
+  EXPECT_EQ(port.texts(Kind::OpenWithSystem), QStringList{written});
+  EXPECT_EQ(readAll(written), QByteArray("abc"));
+  EXPECT_FALSE(QFile::exists(besideProgram));
+}
+
+TEST_F(FileStoreTest, AFolderThatCannotBeMadeIsToldByItsName) {
+  // A plain file stands where the folder's parent should be: no one, root included, can make
+  // the folder, as no one but root can in an installed program's folder.
+  QFile blocker(QDir(disk.path()).filePath(QStringLiteral("blocker")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  services.fileFolder = QDir(disk.path()).filePath(QStringLiteral("blocker/file"));
+  db.conn().execute(QStringLiteral("insert into sysfile (formid, filename, filevalue) values (42, 'a.txt', 'x')"));
+  Ttype24* w = asStore(openAny(42, 24));
+  ASSERT_NE(w, nullptr);
+  w->BT_open->trigger();
+  EXPECT_EQ(port.texts(Kind::Error), QStringList{Ttype24::folderText(services.fileFolder)});
+  EXPECT_TRUE(port.texts(Kind::Message).isEmpty());
+  EXPECT_TRUE(port.texts(Kind::OpenWithSystem).isEmpty());
+}
+
 TEST_F(FileStoreTest, TheOpenDatabaseIsNotImported) {
   if (db.conn().isServer()) GTEST_SKIP() << "the server's files are not ours";
   Ttype24* w = asStore(openAny(42, 24));

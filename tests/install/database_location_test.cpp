@@ -96,6 +96,19 @@ TEST(DatabaseLocation, AServerUriIsTakenAsGiven) {
             QStringLiteral("数据库服务器：POSTGRESQL://clerk:***@db.example/shop"));
 }
 
+// The file store's folder follows the database, never the program: beside a database file
+// (wherever --db or the first start put it), in the user's data folder for a server.
+TEST(StoredFilesFolder, BesideTheDatabaseFileOrInTheUsersDataFolder) {
+  Folders f;
+  const QString perUser = f.perUser;
+  EXPECT_EQ(storedFilesFolder(f.tmp.filePath(QStringLiteral("shop/data2000.db")), perUser),
+            f.tmp.filePath(QStringLiteral("shop/file")));
+  EXPECT_EQ(storedFilesFolder(f.besideFolder() + QStringLiteral("/data2000.db"), perUser),
+            f.besideFolder() + QStringLiteral("/file"));
+  EXPECT_EQ(storedFilesFolder(QStringLiteral("postgresql://clerk@db.example:5433/shop"), perUser),
+            perUser + QStringLiteral("/file"));
+}
+
 // The per-user place is the desktop's data folder named after the program.
 TEST(PerUserDataDir, IsTheProgramsFolderInTheUsersDataHome) {
   QTemporaryDir home;

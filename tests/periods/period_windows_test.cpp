@@ -11,6 +11,7 @@
 #include "platform/ui/bound_edits.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
+#include "platform/ui/record_set_model.h"
 #include "support/quiet_shell.h"
 #include "templates/common/header_panel.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -268,6 +270,35 @@ TEST(ProgressDialogTest, AppearsOnlyWhenTheWorkTakesLongAndShowsTheStep) {
   EXPECT_EQ(slow.dialog()->labelText(), QStringLiteral("结转期末库存"));
   slow.step(QStringLiteral("关闭期间"));
   EXPECT_EQ(slow.dialog()->labelText(), QStringLiteral("关闭期间"));
+}
+
+// The result grid's look-up column: its ellipsis opens the column's look-up form for the row.
+TEST_F(PeriodWindows, TheEllipsisOfAResultLookUpColumnOpensItsLookUpForm) {
+  db.conn().execute(QStringLiteral("update gfield set GridControlType = 3, ft = '103', FTFormType = 1, "
+                                   "fK = 'matcode', seekgroupid = 'matcode' "
+                                   "where formid = 8010 and headflag = 1 and fieldid = 'matcode'"));
+  QList<TemplateCall> calls;
+  registry.registerTemplate({1}, [&calls](const TemplateCall& call) -> QWidget* {
+    calls << call;
+    return nullptr;
+  });
+  auto* w = open<Ttype18>(8010, 18);
+  ASSERT_NE(w, nullptr);
+  setDate(w->Panel3, "begindate", QDate(2026, 3, 1));
+  setDate(w->Panel3, "enddate", QDate(2026, 3, 31));
+  w->BT_open->trigger();
+  settle();
+  ASSERT_GT(w->dtTable->recordCount(), 0);
+
+  // The result cells are read-only: the column's ellipsis is what the grid offers.
+  const int column = w->dbg1->columnIndex(w->dbg1->columnByFieldName(QStringLiteral("matcode")));
+  w->dbg1->tableView()->setCurrentIndex(w->dbg1->model()->index(0, column));
+  emit w->dbg1->editButtonClicked(column);
+  settle();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].formid, 103);
+  EXPECT_EQ(calls[0].formtype, 1);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
 }
 
 }  // namespace

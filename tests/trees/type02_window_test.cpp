@@ -169,7 +169,9 @@ TEST_F(Type02Window, ARefusedRowIsReportedAndNothingOfTheSubtreeIsWritten) {
             (QStringList{"A|100003100001", "A2|100003100001100005"}));
 }
 
-TEST_F(Type02Window, CancelPutsMovedAndDeletedSubtreesBack) {
+// 取消 takes back only the row being typed: a subtree moved and then deleted stays so, and
+// 保存 writes both.
+TEST_F(Type02Window, CancelLeavesMovedAndDeletedSubtreesForTheSave) {
   Ttype02* w = openTree();
   ASSERT_NE(w, nullptr);
   clickNode(w->treePanel, "100001100002");
@@ -177,10 +179,40 @@ TEST_F(Type02Window, CancelPutsMovedAndDeletedSubtreesBack) {
   clickNode(w->treePanel, "100003100002");
   QTest::keyClick(w, Qt::Key_D, Qt::ControlModifier);
   click(w, w->BT_cancel);
-  EXPECT_EQ(captions(w->treePanel), (QStringList{"A 钢材", "  A1 螺纹钢", "    A11 HRB400", "  A2 钢板", "B 建材"}));
-  EXPECT_FALSE(w->hasUnsavedChanges());
+  EXPECT_EQ(captions(w->treePanel), (QStringList{"A 钢材", "  A2 钢板", "B 建材"}));
+  EXPECT_TRUE(w->hasUnsavedChanges());
   click(w, w->BT_save);
-  EXPECT_EQ(codes(), kOriginalCodes);
+  EXPECT_EQ(codes(), (QStringList{"A|100001|", "A2|100001100005|100001", "B|100003|", "X|999999100006|999999"}));
+}
+
+TEST_F(Type02Window, CancelTakesBackTheRowBeingEditedAndSaveWritesThoseEditedBefore) {
+  Ttype02* w = openTree();
+  ASSERT_NE(w, nullptr);
+  clickNode(w->treePanel, "100001");
+  typeInto(w->Panel3, "name", QStringLiteral("钢材甲"));
+  clickNode(w->treePanel, "100003");
+  typeInto(w->Panel3, "name", QStringLiteral("建材乙"));
+  clickNode(w->treePanel, "100001100005");
+  typeInto(w->Panel3, "name", QStringLiteral("钢板丙"));
+  click(w, w->BT_cancel);
+  // The tree is built again as at opening, without the row whose parent is missing.
+  EXPECT_EQ(captions(w->treePanel), (QStringList{"A 钢材甲", "  A1 螺纹钢", "    A11 HRB400", "  A2 钢板", "B 建材乙"}));
+  EXPECT_TRUE(w->hasUnsavedChanges());
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows("select grpcode, name from grp where rowid in ('100001', '100003', '100005') order by rowid"),
+            (QStringList{"A|钢材甲", "B|建材乙", "A2|钢板"}));
+
+  // A new row being typed goes with its node; the moved subtree stays moved for the save.
+  clickNode(w->treePanel, "100001100002");
+  dropOnto(w->treePanel, "100003");
+  click(w, w->BT_ADD);
+  typeInto(w->Panel3, "grpcode", QStringLiteral("C"));
+  click(w, w->BT_cancel);
+  EXPECT_EQ(captions(w->treePanel).size(), 5);
+  click(w, w->BT_save);
+  EXPECT_EQ(rows("select count(*) from grp where grpcode = 'C'"), QStringList{"0"});
+  EXPECT_EQ(rows("select treecontrol from grp where grpcode = 'A11'"), QStringList{"100003100002100004"});
 }
 
 TEST_F(Type02Window, GridViewAndRecordViewSwitchWithCtrlF11) {

@@ -86,6 +86,26 @@ TEST_F(Type03Window, NewRowsGoUnderTheListedNode) {
   EXPECT_EQ(listed(w), (QStringList{"M1", "M2", "M3", "M4", "M8"}));
 }
 
+TEST_F(Type03Window, CancelTakesBackTheRowBeingEditedAndSaveWritesThoseEditedBefore) {
+  Ttype03* w = openList();
+  ASSERT_NE(w, nullptr);
+  doubleClickNode(w->treePanel, "100001");
+  ClientDataset& rs = *w->client_hdtable;
+  const QStringList names = {QStringLiteral("杂项甲"), QStringLiteral("螺纹钢乙"), QStringLiteral("HRB丙")};
+  for (int row = 0; row < names.size(); ++row) {
+    rs.moveTo(row);  // leaving a row posts its edit
+    rs.fieldByName(QStringLiteral("name")).setValue(names[row]);
+  }
+  ASSERT_TRUE(rs.isEditing());
+  click(w, w->BT_cancel);
+  EXPECT_EQ(rs.text(2, rs.fieldIndex(QStringLiteral("name"))), QStringLiteral("HRB400Φ16"));
+  EXPECT_EQ(rs.changeCount(), 2);
+  click(w, w->BT_save);
+  EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
+  EXPECT_EQ(rows("select code, name from item where code in ('M1', 'M2', 'M3') order by code"),
+            (QStringList{"M1|杂项甲", "M2|螺纹钢乙", "M3|HRB400Φ16"}));
+}
+
 class Type03Quotes : public Type03Window {
  protected:
   Type03Quotes()

@@ -169,5 +169,63 @@ TEST_F(Type30Test, QueryListsTheHeaderRowsTheUserMaySeeAndSelectsAll) {
   EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
 }
 
+// The supplier's prices with a quantity and an amount computed from them and summed below;
+// the header starts on supplier V1.
+class Type30Formulas : public TreesHdTest {
+ protected:
+  Type30Formulas()
+      : TreesHdTest(QString::fromUtf8(kTreesBusiness) + QStringLiteral(R"SQL(
+alter table vprice add column qty float;
+alter table vprice add column amount money;
+update vprice set qty = 1, amount = price;
+update gfield set initValue = 'V1' where formid = 30 and fieldid = 'vndcode' and headflag = 0;
+insert into gfield (formid, fieldid, headflag, statisid, fieldname, data_type, visible, ControlType,
+                    GridControlType, datalink, readonly, keyinput, showongrid, gridlength, calcuField,
+                    formula, sumfield) values
+  (30, 'qty', 1, 6, '数量', 'float', 0, 1, 1, 0, 0, 0, 1, 60, 1, null, 0),
+  (30, 'amount', 1, 7, '金额', 'money', 0, 1, 1, 0, 1, 0, 1, 70, 1, '&price&*&qty&', 1);
+)SQL")) {}
+  static QString value(RecordSet& rs, const char* field) { return rs.fieldByName(QLatin1String(field)).asString(); }
+};
+
+TEST_F(Type30Formulas, AQuantityChangedAfterTheQueryOpenedTheDetailComputesItsAmountAndSum) {
+  Ttype30* w = open30();
+  ASSERT_NE(w, nullptr);
+  // 查询 opens the detail before any listing or header change did.
+  click(w, w->BT_find);
+  click(w, w->BT_find);
+  ClientDataset& rs = *w->client_dttable;
+  ASSERT_TRUE(rs.active());
+  ASSERT_EQ(rs.recordCount(), 5);
+  rs.first();  // M01, price 10
+  rs.fieldByName(QStringLiteral("qty")).setValue(3);
+  EXPECT_EQ(value(rs, "amount"), QStringLiteral("30"));
+  EXPECT_DOUBLE_EQ(w->dbg1->footerValue(QStringLiteral("amount")), 30 + 20 + 30 + 40 + 50);
+  EXPECT_TRUE(port.entries().empty()) << port.texts().join(u'\n').toStdString();
+}
+
+TEST_F(Type30Formulas, OnlyARealChangeComputesAndAnEmptiedQuantityBecomesZero) {
+  Ttype30* w = open30();
+  ASSERT_NE(w, nullptr);
+  w->RB_all->click();
+  ClientDataset& rs = *w->client_dttable;
+  ASSERT_EQ(rs.recordCount(), 5);
+  rs.first();
+  rs.fieldByName(QStringLiteral("qty")).setValue(2);
+  EXPECT_EQ(value(rs, "amount"), QStringLiteral("20"));
+  // The same quantity again, as a cell left unchanged writes it: the amount set meanwhile stays.
+  rs.fieldByName(QStringLiteral("amount")).setValue(99);
+  rs.fieldByName(QStringLiteral("qty")).setValue(QStringLiteral("2.0"));
+  EXPECT_EQ(value(rs, "amount"), QStringLiteral("99"));
+  // Emptied, the quantity is 0 and so is the amount.
+  rs.fieldByName(QStringLiteral("qty")).clear();
+  EXPECT_EQ(value(rs, "qty"), QStringLiteral("0"));
+  EXPECT_EQ(value(rs, "amount"), QStringLiteral("0"));
+  // On another row the old value is that row's own.
+  rs.next();  // M02, quantity 1, price 20
+  rs.fieldByName(QStringLiteral("qty")).setValue(2);
+  EXPECT_EQ(value(rs, "amount"), QStringLiteral("40"));
+}
+
 }  // namespace
 }  // namespace quorin::test

@@ -26,6 +26,10 @@ IconName nameOf(FrameIcon icon) {
     case FrameIcon::Link: return {"insert-link", QStyle::SP_FileLinkIcon};
     case FrameIcon::Return: return {"go-previous", QStyle::SP_ArrowBack};
     case FrameIcon::Refresh: return {"view-refresh", QStyle::SP_BrowserReload};
+    case FrameIcon::First: return {"go-first", QStyle::SP_MediaSkipBackward};
+    case FrameIcon::Prior: return {"go-previous", QStyle::SP_MediaSeekBackward};
+    case FrameIcon::Next: return {"go-next", QStyle::SP_MediaSeekForward};
+    case FrameIcon::Last: return {"go-last", QStyle::SP_MediaSkipForward};
   }
   return {"", QStyle::SP_CustomBase};
 }

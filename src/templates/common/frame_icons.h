@@ -5,7 +5,7 @@
 
 namespace quorin {
 
-enum class FrameIcon { Exit, Add, Delete, Find, Save, Cancel, Print, Link, Return, Refresh };
+enum class FrameIcon { Exit, Add, Delete, Find, Save, Cancel, Print, Link, Return, Refresh, First, Prior, Next, Last };
 
 QIcon frameIcon(FrameIcon icon);
 

@@ -48,6 +48,10 @@ struct FrameServices {
   // available area of the window's screen.
   std::function<QRect()> freeArea;
   PrintPort* print = nullptr;       // the print manager; none: the print entries do nothing
+  // Where the file store writes the stored files it opens: the folder "file" beside the
+  // database file, or in the user's data folder for a server database. Never the program's
+  // own folder, which an installed copy cannot write.
+  QString fileFolder;
 };
 
 class TemplateFrame : public QWidget, public LinkMenuHandlers {

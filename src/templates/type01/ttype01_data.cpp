@@ -1,43 +1,24 @@
-// Ttype01: the in-memory copy — new rows, delete, cancel, save and re-reading the list.
+// Ttype01: the in-memory copy — new rows, delete, cancel, save and re-reading the list — the
+// grid's Enter and the menu links.
 #include "templates/type01/ttype01.h"
 
 #include "engine/counters.h"
 #include "engine/engine_context.h"
-#include "engine/field_rules.h"
-#include "engine/initial_values.h"
 #include "engine/update_failure.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/delete_guard.h"
+#include "templates/common/link_menu.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QStringList>
 #include <algorithm>
 
 namespace quorin {
 
 namespace {
-
-// Field hooks stay quiet while a new row is being set up, whatever happens on the way.
-class QuietHooks {
- public:
-  explicit QuietHooks(bool& loaded) : loaded_(loaded) { loaded_ = false; }
-  ~QuietHooks() { loaded_ = true; }
-  QuietHooks(const QuietHooks&) = delete;
-  QuietHooks& operator=(const QuietHooks&) = delete;
-
- private:
-  bool& loaded_;
-};
-
-bool gformFlag(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return false;
-  Field f = gform.findField(QLatin1String(field));
-  return f && f.asInteger() == 1;
-}
 
 // The database's reasons, each once, in the order the refused rows came.
 QString reasonsOf(const ClientDataset::ApplyResult& result) {
@@ -60,17 +41,7 @@ void Ttype01::BT_ADDClick() {
 }
 
 void Ttype01::client_hdtableAfterInsert() {
-  QuietHooks quiet(loaded);
-  RecordSet& rs = *client_hdtable;
-  if (hasRowid_) rs.fieldByName(QStringLiteral("rowid")).setValue(getrowid(engine()));
-  if (hasDocitem_) {
-    if (Field docitem = rs.findField(QStringLiteral("docitem"))) {
-      // The new row is already counted: the rows before it plus one.
-      if (docitem.asString().isEmpty() || docitem.asString() == QLatin1String("0"))
-        docitem.setValue(rs.recordCount());
-    }
-  }
-  applyInitialValues(rs, *data_gfield, 0, InitialValueRules::listRow(), engine());
+  initListRow([this] { return getrowid(engine()); });
 }
 
 void Ttype01::BT_DelClick() {
@@ -105,15 +76,7 @@ void Ttype01::BT_cancelClick() {
 void Ttype01::BT_saveClick() {
   ClientDataset& copy = *client_hdtable;
   if (!copy.active()) return;
-  // What is still being typed belongs to the save.
-  dbg1->commitEdit();
-  // Only the current row's required fields are checked, as the list has always done; the
-  // grid then waits in the empty cell.
-  QString emptyField;
-  if (keyinputcheck(copy, *data_gfield, 0, port(), &emptyField)) {
-    dbg1->focusField(emptyField);
-    return;
-  }
+  if (!readyToSave()) return;
 
   ClientDataset::ApplyResult result;
   try {
@@ -136,7 +99,7 @@ void Ttype01::BT_saveClick() {
   }
   // Re-reading shows what other users added meanwhile. It comes after the commit, so a
   // failing read cannot take back a save that succeeded.
-  if (gformFlag(*data_gform, "refresh_aftersave")) guarded([&] { copy.refresh(); });
+  if (gformFlag("refresh_aftersave")) guarded([&] { copy.refresh(); });
 }
 
 void Ttype01::refreshData() {
@@ -152,18 +115,16 @@ void Ttype01::rereadList() {
   });
 }
 
-void Ttype01::hdtable1AfterScroll() {
-  if (!loaded) return;
-  const RecordSet& rs = *client_hdtable;
-  if (!rs.active()) {
-    Label1->clear();
-    return;
-  }
-  if (rs.isEmpty()) {
-    Label1->setText(QStringLiteral("0 / 0"));
-    return;
-  }
-  Label1->setText(QString::number(rs.recNo()) + QStringLiteral(" / ") + QString::number(rs.recordCount()));
+bool Ttype01::dbg1KeyDown(QKeyEvent* event) { return gridEnter(event, false); }
+
+void Ttype01::PopupMenuItemsClick(int sortid) {
+  TemplateFrame::PopupMenuItemsClick(sortid);
+  // A period operation started from the menu may have changed what the list shows.
+  RecordSet& links = *data_linktable;
+  if (!links.active() || links.isEmpty()) return;
+  const Field sort = links.findField(QStringLiteral("sortid"));
+  if (!sort || sort.asInteger() != sortid) return;
+  if (rereadsOriginAfterMenuLink(links)) rereadList();
 }
 
 }  // namespace quorin

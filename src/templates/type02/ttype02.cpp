@@ -1,46 +1,33 @@
 // Ttype02: building the window (Init and its controls).
 #include "templates/type02/ttype02.h"
 
-#include "engine/column_spec.h"
-#include "engine/detail_keys.h"
 #include "engine/engine_context.h"
-#include "engine/gfield_rows.h"
-#include "engine/sql_quote.h"
 #include "engine/tree_dataset.h"
-#include "engine/tree_setting.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/data_source.h"
-#include "templates/common/grid_builder.h"
-#include "templates/common/grid_formats.h"
+#include "templates/common/frame_icons.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/list_statement.h"
 #include "templates/common/query_panel.h"
 #include "templates/common/tree_panel.h"
 
 #include <QAction>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quorin {
 
-Ttype02::Ttype02(const FrameServices& services, QWidget* parent)
-    : TemplateFrame(services, parent), freeText_(this) {
+Ttype02::Ttype02(const FrameServices& services, QWidget* parent) : ListFrame(services, Rows::Tree, parent) {
   setObjectName(QStringLiteral("Ttype02"));
-  Connection& cn = engine().connection();
-  data_gfield = new Query(cn, this);
-  data_tablekey = new Query(cn, this);
-  client_hdtable = new TreeDataset(cn, this);
+  client_hdtable = static_cast<TreeDataset*>(ListFrame::client_hdtable);
   dshd = new DataSource(client_hdtable, this);
   buildControls();
-  watchChanges(client_hdtable);
+  tree_ = std::make_unique<TreeRowsBinding>(*treePanel, *client_hdtable, loaded, engine());
 }
 
 Ttype02::~Ttype02() = default;
@@ -84,16 +71,11 @@ void Ttype02::buildControls() {
   scroll->setFrameShape(QFrame::NoFrame);
   rightLayout->addWidget(scroll, 1);
 
-  dbg1 = addEditGrid(client_hdtable);
+  buildGrid(false);
   bodyLayout->removeWidget(dbg1);
   dbg1->setParent(right);
   rightLayout->addWidget(dbg1, 1);
-  dbg1->setMultiSelect(true);
   dbg1->hide();
-
-  Panelquery = new QueryPanel(engine());
-  Panelquery->setObjectName(QStringLiteral("Panelquery"));
-  Panelquery->attach(this, dbg1);
   // A run starts again from the base statement: the look-up restrictions and the tree order
   // of the opening no longer apply, and the tree stays as it is.
   Panelquery->setRunHandler([this](const QString& clause) {
@@ -118,37 +100,15 @@ void Ttype02::buildControls() {
   Panel3->HDpop = [this](const QString& fieldid) { guarded([&] { HDpop(fieldid); }); };
   Panel3->HDKeyDown = [this](const QString& fieldid) { guarded([&] { HDKeyDown(fieldid); }); };
   Panel3->HDKeyPress = [this](const QString&, QKeyEvent*) { return !editable; };
-
-  connect(dbg1, &DataGrid::editButtonClicked, this, [this](int column) {
-    guarded([&] { dbg1EditButtonClick(column); });
-  });
-  connect(dbg1, &DataGrid::operationFailed, this, [this](const QString& text) { port().error(text); });
-  connect(dbg1->tableView(), &QAbstractItemView::doubleClicked, this, [this] {
-    guarded([&] { dbg1DblClick(); });
-  });
-
-  connect(client_hdtable, &RecordSet::afterInsert, this, [this] { guarded([&] { client_hdtableAfterInsert(); }); });
-  for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterPost, &RecordSet::afterDelete,
-                      &RecordSet::afterCancel, &RecordSet::afterOpen})
-    connect(client_hdtable, signal, this, [this] { guarded([&] { HDTable(); }); });
-  connect(client_hdtable, &RecordSet::fieldChanged, this,
-          [this](const QString& fieldid) { guarded([&] { client_HDChange(fieldid); }); });
 }
 
 bool Ttype02::Init() {
   if (closeIfReserved()) return false;
   colors = services().colors;
   placeAtOpeningSize();
-  caller_ = callerdataset;
-  callerGfield_ = callergfield;
-  callerGrid_ = static_cast<DataGrid*>(callergrid);
+  caller_.take(*this);
 
-  openGform();
-  data_gfield->close();
-  data_gfield->setSql(QStringLiteral("select *  from gfield where headflag=0 and formid=") +
-                      QString::number(formid) + QStringLiteral(" order by statisid "));
-  data_gfield->open();
-
+  openFieldRows();
   applyFormFlags();
   // The tree list follows queryform alone: a query-only form adds, deletes and saves nothing.
   const bool writable = editable;
@@ -164,19 +124,14 @@ bool Ttype02::Init() {
   splitLookupRequest();
   buildPrintMenu();
 
-  hdtable = gformText("hdtable");
-  data_tablekey->close();
-  data_tablekey->setSql(QStringLiteral("select * from _systablekey where tablename=") + sqlText(hdtable));
-  data_tablekey->open();
   treeset = readTreeSetting(engine().connection(), formid);
-
   applyCaption();
   buildLinkMenu();
 
   listsql = quorin::listsql(hdtable);
   openList();
 
-  if (autoReturnDue()) {
+  if (autoReturnDue(true)) {
     // The only row the typed text fits goes back at once; the window is never shown.
     returnPicked();
     close();
@@ -185,25 +140,12 @@ bool Ttype02::Init() {
 
   Panelquery->setForm(formid, formtype, 0);
   Panelquery->openSavedQueries();
-
-  GridFormatTarget target;
-  target.grid = dbg1;
-  target.formid = formid;
-  target.formtype = formtype;
-  target.headflag = 0;
-  target.gfield = data_gfield;
-  target.colors = colors;
-  formatapplied = initgrid(engine(), target);
-  if (!formatapplied) {
-    SysdictPickLists pickLists(engine().scratch());
-    addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 0, colors, pickLists));
-  }
+  buildColumns();
   Panel3->setColors(colors);
   {
     SysdictPickLists pickLists(engine().scratch());
     Panel3->build(*data_gfield, dshd, pickLists);
   }
-  watchFieldChanges();
   applyUpdateKey();
 
   loaded = true;
@@ -215,53 +157,9 @@ bool Ttype02::Init() {
 }
 
 void Ttype02::openList() {
-  ListRestriction r;
-  r.premissfields = premissfields;
-  r.premissvalues = premissvalues;
-  r.typedtext = typedtext;
-  r.callerfield = callerfield;
-  r.fklist = fklist;
-  r.seeklist = seeklist;
-  r.efiltertext = efiltertext;
-  r.linkFields = request.linkFields;
-  r.linkValues = request.linkValues;
   client_hdtable->close();
-  client_hdtable->setSql(listsql + listConditions(r) + treeListOrder(treeset.nodeid));
+  client_hdtable->setSql(listsql + listConditions(restriction()) + treeListOrder(treeset.nodeid));
   client_hdtable->open();
-}
-
-bool Ttype02::autoReturnDue() const {
-  return client_hdtable->recordCount() == 1 && !typedtext.isEmpty() && BT_return->isVisible() &&
-         !frombutton && caller_;
-}
-
-void Ttype02::watchFieldChanges() {
-  calcFields_.clear();
-  sumFields_.clear();
-  hasDocitem_ = false;
-  GfieldRows rows(*data_gfield);
-  const int fieldCol = rows.column(QStringLiteral("fieldid"));
-  const int calcCol = rows.column(QStringLiteral("calcuField"));
-  const int sumCol = rows.column(QStringLiteral("sumfield"));
-  for (int row = 0; row < rows.count(); ++row) {
-    const QString fieldid = rows.text(row, fieldCol).toLower();
-    if (fieldid == QLatin1String("docitem")) hasDocitem_ = true;
-    const bool sum = rows.flag(row, sumCol);
-    if (sum) sumFields_.insert(fieldid);
-    if (sum || rows.flag(row, calcCol)) calcFields_.insert(fieldid);
-  }
-}
-
-void Ttype02::applyUpdateKey() {
-  QString keys = updateKeyFields(*data_tablekey, client_hdtable->fieldNames());
-  if (keys.isEmpty()) keys = client_hdtable->fieldNames().join(u';');
-  client_hdtable->setKeyFields(keys);
-}
-
-void Ttype02::FormClose() {
-  client_hdtable->close();
-  Panelquery->client_queryInit->close();
-  Panelquery->client_querytable->close();
 }
 
 bool Ttype02::hasUnsavedChanges() const {

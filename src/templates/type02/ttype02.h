@@ -5,41 +5,32 @@
 // rows. 增加同级 and 增加下级 add a row beside or below the selected one, 删除 removes a row
 // with its subtree, and dragging a node onto another moves the subtree there, re-coding every
 // row below it. Everything stays in the in-memory copy until 保存 writes it in one
-// transaction: all of it, or nothing when the database refuses a row.
+// transaction: all of it, or nothing when the database refuses a row. 取消 takes back the row
+// being edited only.
 //
 // The same window is the look-up window of tree-coded master data: a double click on a node
 // or a grid row hands that row back.
 //
-// Three files: ttype02.cpp (building: Init and the controls), ttype02_tree.cpp (the tree and
-// the row kept together: new rows, delete, drag and drop, captions) and ttype02_data.cpp
-// (save, cancel, query, view switch, return, links, record view and grid keys).
-#include "engine/button_click.h"
+// What the lists share is ListFrame's, the tree kept in step with the rows TreeRowsBinding's.
+// Here: ttype02.cpp (building: Init and the controls) and ttype02_data.cpp (the tree, new
+// rows, delete, drops, save, cancel, query, view switch, the record view's look-ups).
 #include "engine/tree_setting.h"
-#include "engine/user_port.h"
-#include "platform/db/db_error.h"
-#include "templates/common/free_text_dialog.h"
-#include "templates/common/template_frame.h"
+#include "templates/common/list_frame.h"
+#include "templates/common/tree_rows_binding.h"
 
-#include <QPointer>
-#include <QSet>
+#include <memory>
 
-class QKeyEvent;
 class QSplitter;
 class QTreeView;
 
 namespace quorin {
 
-class ClientDataset;
-class DataGrid;
 class DataSource;
 class HeaderPanel;
-class Query;
-class QueryPanel;
-class RecordSet;
 class TreeDataset;
 class TreePanel;
 
-class Ttype02 : public TemplateFrame {
+class Ttype02 : public ListFrame {
   Q_OBJECT
  public:
   explicit Ttype02(const FrameServices& services, QWidget* parent = nullptr);
@@ -51,26 +42,16 @@ class Ttype02 : public TemplateFrame {
   bool Init();
 
   // ----- members -----
-  QString listsql;          // "select * from " + hdtable + " where 1=1 "
-  QString hdtable;
   TreeSetting treeset;      // Data_treetable: nodeid, listfield
-  GridColors colors;
-  bool formatapplied = false;
 
-  // ----- data -----
-  Query* data_gfield;
-  Query* data_tablekey;
-  TreeDataset* client_hdtable;  // also the database dataset (data_hdtable)
-  TreeDataset* data_hdtable() const { return client_hdtable; }
+  // ----- data and controls -----
+  // ListFrame's copy, seen as the tree dataset it is (its pending moves).
+  TreeDataset* client_hdtable;
   DataSource* dshd;
-
-  // ----- controls -----
   QSplitter* Splitter1;
   TreePanel* treePanel;
   QTreeView* TreeView1;
   HeaderPanel* Panel3;      // record view
-  DataGrid* dbg1;           // grid of all rows, hidden at first
-  QueryPanel* Panelquery;
   QAction* BT_addchild;     // 增加下级
   QAction* F11;             // ctrl+F11: record view / grid
 
@@ -91,14 +72,11 @@ class Ttype02 : public TemplateFrame {
   void switchView();                // ctrl+F11
 
   // ----- dataset and control events -----
-  void client_hdtableAfterInsert();
-  void client_HDChange(const QString& fieldid);
-  void dbg1EditButtonClick(int column);
-  void dbg1DblClick();
+  void client_hdtableAfterInsert() override;
+  void client_HDChange(const QString& fieldid) override;
   void HDpop(const QString& fieldid);
   void HDKeyDown(const QString& fieldid);
 
-  void linkClick(RecordSet& linkRows) override;
   void refreshData() override;
   bool hasUnsavedChanges() const override;  // logged changes and moves not yet saved
 
@@ -108,27 +86,16 @@ class Ttype02 : public TemplateFrame {
   static QString missingTargetText();
 
  protected:
-  void FormClose() override;
+  void listRowShown() override { HDTable(); }
+  // Every field: the caption follows what is typed.
+  void listFieldChanged(const QString& fieldid) override { client_HDChange(fieldid); }
 
  private:
   void buildControls();
   void openList();
-  void applyUpdateKey();
-  void watchFieldChanges();
-  bool autoReturnDue() const;
-  bool returnPicked();
-  void lookUp(const QString& fieldid, bool fromButton, int level);
-  QString currentCode() const;
-  // Adds the new current row's node beside or under a node and selects it.
   void addRow(bool child);
 
-  QPointer<RecordSet> caller_;
-  QPointer<RecordSet> callerGfield_;
-  QPointer<DataGrid> callerGrid_;
-  QSet<QString> calcFields_;  // lower-case: calcuField or sumfield 1
-  QSet<QString> sumFields_;
-  FreeTextDialogs freeText_;
-  bool hasDocitem_ = false;
+  std::unique_ptr<TreeRowsBinding> tree_;
 };
 
 }  // namespace quorin

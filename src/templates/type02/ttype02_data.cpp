@@ -1,22 +1,22 @@
-// Ttype02: saving and cancelling, the query panel, the view switch, the return of a look-up
-// window, links, and the look-ups of the record view and the grid.
+// Ttype02: the tree and the list kept together — the tree, new rows, deleting a subtree,
+// moving a subtree by drag and drop, captions — saving and cancelling, the query panel, the
+// view switch, the return of a look-up window and the look-ups of the record view.
 #include "templates/type02/ttype02.h"
 
+#include "engine/counters.h"
 #include "engine/detail_save.h"
 #include "engine/engine_context.h"
 #include "engine/field_rules.h"
-#include "engine/link_follower.h"
 #include "engine/tree_dataset.h"
 #include "engine/tree_rows.h"
 #include "engine/update_failure.h"
 #include "platform/db/datasets/client_dataset.h"
-#include "platform/db/datasets/query.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
-#include "templates/common/return_click.h"
 #include "templates/common/tree_panel.h"
+#include "templates/common/watched_fields.h"
 
 #include <QAction>
 #include <QScrollArea>
@@ -24,12 +24,6 @@
 namespace quorin {
 
 namespace {
-
-bool gformFlag(Query& gform, const char* field) {
-  if (!gform.active() || gform.isEmpty()) return false;
-  Field f = gform.findField(QLatin1String(field));
-  return f && f.asInteger() == 1;
-}
 
 QWidget* recordView(HeaderPanel* panel) {
   // The record view scrolls inside its own area: that area is what shows and hides.
@@ -40,16 +34,73 @@ QWidget* recordView(HeaderPanel* panel) {
 
 }  // namespace
 
+void Ttype02::FormShow() {
+  // Rows whose parent is not in the list still show, as roots.
+  tree_->build(treeset, OrphanRule::AsRoot);
+}
+
+void Ttype02::TreeView1Change(int node) { tree_->nodeChanged(node); }
+
+void Ttype02::HDTable() {
+  if (!loaded) return;
+  showRowCount(QStringLiteral("0 / 0"));
+  if (client_hdtable->active() && !client_hdtable->isEmpty()) tree_->followRow();
+}
+
+void Ttype02::client_hdtableAfterInsert() {
+  initListRow([this] { return gettreeid(engine()); }, true);
+}
+
+void Ttype02::client_HDChange(const QString& fieldid) {
+  if (!loaded) return;
+  if (client_hdtable->isEmpty()) return;
+  if (listFields->watches(fieldid)) ListFrame::client_HDChange(fieldid);
+  tree_->followCaption();
+}
+
+void Ttype02::addRow(bool child) {
+  dbg1->commitEdit();
+  tree_->addRow(child, [this] {
+    for (const QString& name : {treeset.nodeid, treeset.listfield}) {
+      if (name.isEmpty()) continue;
+      if (Field f = client_hdtable->findField(name)) f.clear();
+    }
+  });
+  // The new row counts: the row counter shows it.
+  HDTable();
+}
+
+void Ttype02::BT_ADDClick() {
+  if (!BT_ADD->isVisible()) return;
+  guarded([&] { addRow(false); });
+}
+
+void Ttype02::BT_addchildClick() {
+  if (!BT_ADD->isVisible() || !BT_addchild->isEnabled()) return;
+  guarded([&] { addRow(true); });
+}
+
+void Ttype02::BT_DelClick() {
+  RecordSet& rs = *client_hdtable;
+  if (!BT_Del->isVisible() || !rs.active() || rs.isEmpty()) return;
+  guarded([&] {
+    dbg1->commitEdit();
+    tree_->deleteCurrent();
+    HDTable();
+  });
+}
+
+void Ttype02::TreeView1DragDrop(int dragged, int target) {
+  if (!treePanel->TreeView1->dragEnabled()) return;
+  dbg1->commitEdit();
+  if (tree_->drop(dragged, target, port(), refusedDropText(), missingTargetText())) HDTable();
+}
+
 void Ttype02::BT_saveClick() {
   ClientDataset& copy = *client_hdtable;
   if (!copy.active()) return;
-  dbg1->commitEdit();
   Panel3->completeTyping();
-  QString emptyField;
-  if (keyinputcheck(copy, *data_gfield, 0, port(), &emptyField)) {
-    if (dbg1->isVisible()) dbg1->focusField(emptyField);
-    return;
-  }
+  if (!readyToSave()) return;
   ClientDataset::ApplyResult result;
   try {
     BusyCursor busy;
@@ -64,21 +115,18 @@ void Ttype02::BT_saveClick() {
     port().warning(refusedRowsWarning(result));
     return;
   }
-  if (gformFlag(*data_gform, "refresh_aftersave")) guarded([&] { copy.refresh(); });
+  if (gformFlag("refresh_aftersave")) guarded([&] { copy.refresh(); });
 }
 
 void Ttype02::BT_cancelClick() {
   ClientDataset& copy = *client_hdtable;
   if (!copy.active()) return;
   guarded([&] {
-    dbg1->commitEdit();
-    loaded = false;
-    client_hdtable->cancelTreeChanges();
+    // Only the row being typed goes back; rows posted, moved or deleted before stay for 保存.
+    dbg1->discardEdit();
+    if (copy.isEditing()) copy.cancel();
     // Rebuilt as at opening, except that a row whose parent is not found stays out.
-    treePanel->build(copy, treeset, OrphanRule::LeaveOut);
-    loaded = true;
-    const QString code = treePanel->selectedCode();
-    if (!code.isEmpty()) copy.locate(QStringLiteral("treecontrol"), code);
+    tree_->build(treeset, OrphanRule::LeaveOut);
     HDTable();
   });
 }
@@ -118,66 +166,24 @@ void Ttype02::refreshData() {
   });
 }
 
-void Ttype02::lookUp(const QString& fieldid, bool fromButton, int level) {
-  if (fieldid.isEmpty()) return;
-  CallerDatasets caller;
-  caller.master = client_hdtable;
-  caller.structure = 1;
-  caller.level = level;
-  ButtonClick(engine(), caller, formid, fieldid, *data_gfield, editable, fromButton,
-              level == 0 ? nullptr : static_cast<void*>(dbg1), &freeText_);
-}
-
 void Ttype02::HDpop(const QString& fieldid) {
   emptyrefdata(client_hdtable, nullptr, nullptr, 1, *data_gfield, fieldid, 0);
   lookUp(fieldid, true, 0);
 }
 
 void Ttype02::HDKeyDown(const QString& fieldid) {
+  if (!loaded) return;
   if (client_hdtable->isEditing()) client_hdtable->post();
+  // A look-up given up later must not leave the old dependent values beside a new code.
+  emptyrefdata(client_hdtable, nullptr, nullptr, 1, *data_gfield, fieldid, 0);
   lookUp(fieldid, false, 0);
-}
-
-void Ttype02::dbg1EditButtonClick(int column) {
-  const GridColumn* c = dbg1->column(column);
-  if (c == nullptr) return;
-  emptyrefdata(client_hdtable, nullptr, nullptr, 1, *data_gfield, c->fieldName(), 0);
-  lookUp(c->fieldName(), true, 1);
-}
-
-void Ttype02::dbg1DblClick() {
-  if (BT_return->isVisible()) BT_returnClick();
-}
-
-bool Ttype02::returnPicked() {
-  bool done = false;
-  guarded([&] {
-    if (client_hdtable->isEditing()) client_hdtable->post();
-    if (caller_) {
-      returnClick(*client_hdtable, caller_.data(), *dbg1, request.fklist, request.seeklist,
-                  callerGfield_.data(), frombutton, callerGrid_.data());
-    }
-    done = true;
-  });
-  return done;
 }
 
 void Ttype02::BT_returnClick() {
   if (!BT_return->isVisible()) return;
   // No drag may start from the double click that returns.
   treePanel->setDragEnabled(false);
-  if (returnPicked()) close();
-}
-
-void Ttype02::linkClick(RecordSet& linkRows) {
-  LinkOrigin origin;
-  origin.formid = formid;
-  origin.editable = editable;
-  origin.header = client_hdtable;
-  origin.headerData = client_hdtable;
-  origin.grid = dbg1;
-  origin.returnSource = 1;
-  guarded([&] { quorin::linkClick(engine(), linkRows, origin); });
+  ListFrame::BT_returnClick();
 }
 
 }  // namespace quorin

@@ -4,8 +4,6 @@
 #include "engine/access_rules.h"
 #include "engine/detail_link.h"
 #include "engine/engine_context.h"
-#include "engine/header_layout.h"
-#include "engine/header_record.h"
 #include "engine/named_field_rows.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
@@ -18,27 +16,20 @@
 #include "templates/common/tree_panel.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorin {
 
-Ttype20::Ttype20(const FrameServices& services, QWidget* parent)
-    : HeadDetailFrame(services, parent), freeText_(this) {
+Ttype20::Ttype20(const FrameServices& services, QWidget* parent) : HeadDetailFrame(services, parent) {
   setObjectName(QStringLiteral("Ttype20"));
-  Connection& cn = engine().connection();
-  data_gfield = new Query(cn, this);
-  Data_treetable = new Query(cn, this);
-  client_hdtable = new RecordSet(this);
-  dshd = new DataSource(client_hdtable, this);
-  client_dttable = new ClientDataset(cn, this);
   dsdt = new DataSource(client_dttable, this);
-  gridheadflag = 1;
+  headerEvents.clearOnEnter = true;
+  checkRequiredOnSave = true;
   buildControls();
-  watchChanges(client_dttable);
+  tree_ = std::make_unique<TreeRowsBinding>(*treePanel, *client_dttable, loaded, engine());
 }
 
 Ttype20::~Ttype20() = default;
@@ -100,60 +91,29 @@ void Ttype20::buildControls() {
     dtTableAfterScroll();
   });
 
-  Panel3->HDpop = [this](const QString& fieldid) { guarded([&] { HDpop(fieldid); }); };
-  Panel3->HDKeyDown = [this](const QString& fieldid) { guarded([&] { HDKeyDown(fieldid); }); };
-  Panel3->HDKeyPress = [](const QString&, QKeyEvent*) { return false; };
+  wireEvents();
   panel_v->HDpop = [this](const QString& fieldid) { guarded([&] { DTpop(fieldid); }); };
   panel_v->HDKeyDown = [this](const QString& fieldid) { guarded([&] { DTKeyDown(fieldid); }); };
   panel_v->HDKeyPress = [this](const QString&, QKeyEvent*) { return !editable; };
-
-  connect(dbg1, &DataGrid::operationFailed, this, [this](const QString& text) { port().error(text); });
   connect(treePanel, &TreePanel::nodeChanged, this, [this](int node) { guarded([&] { TreeView1Change(node); }); });
   connect(treePanel, &TreePanel::nodeDoubleClicked, this, [this](int) { guarded([&] { dbg1DblClick(); }); });
   connect(treePanel, &TreePanel::nodeDropped, this,
           [this](int dragged, int target) { guarded([&] { TreeView1DragDrop(dragged, target); }); });
-  connect(client_dttable, &RecordSet::afterInsert, this, [this] { client_dttableAfterInsert(); });
-  for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterPost, &RecordSet::afterDelete,
-                      &RecordSet::afterCancel, &RecordSet::afterOpen})
-    connect(client_dttable, signal, this, [this] { dtTableAfterScroll(); });
-  connect(client_dttable, &RecordSet::fieldChanged, this, [this](const QString& fieldid) {
-    if (changeWatched_.contains(fieldid.toLower())) guarded([&] { client_DTChange(fieldid); });
-  });
-}
-
-PrintRequest Ttype20::printRequest() {
-  PrintRequest request = TemplateFrame::printRequest();
-  request.header = client_hdtable;
-  request.detail = client_dttable;
-  return request;
 }
 
 bool Ttype20::Init() {
   placeAtOpeningSize();
   colors = services().colors;
-  caller_ = callerdataset;
-  callerGfield_ = callergfield;
-  callerGrid_ = static_cast<DataGrid*>(callergrid);
+  caller_.take(*this);
 
   splitLookupRequest();
-  if (premissfields.isEmpty() && !request.linkFields.isEmpty()) {
-    premissfields = request.linkFields;
-    premissvalues = request.linkValues;
-  }
-  openGform();
-  data_gfield->close();
-  data_gfield->setSql(namedFieldRowsSql(formid));
-  data_gfield->open();
-  index1_ = gformText("index1");
-  dttable = gformText("DTtable");
+  takeLinkValuesAsPremise();
+  openFieldRows(namedFieldRowsSql(formid));
   applyFormFlags();
   BT_addchild->setVisible(BT_ADD->isVisible());
 
   buildPrintMenu();
   applyCaption();
-  Data_treetable->close();
-  Data_treetable->setSql(QStringLiteral("select * from _systreeset where formid=") + QString::number(formid));
-  Data_treetable->open();
   treeset = readTreeSetting(engine().connection(), formid);
   buildLinkMenu();
   Panelquery->setForm(formid, formtype, 1);
@@ -162,28 +122,18 @@ bool Ttype20::Init() {
   detailsql = quorin::detailsql(dttable);
   openDetail(detailsql + QStringLiteral(" and 1=2"));
   detailsql += accessConditions(engine().connection(), formid, engine().curusercode());
-  datalinkfields = datalinkFields(*data_gfield);
-
+  // The caption columns carry the handler too: the node's caption follows them.
+  buildHeaderAndDetail(false, {treeset.nodeid, treeset.listfield});
+  panel_v->setColors(colors);
+  panel_v->resize(std::max(Panel3->width(), kOpeningWidth), panel_v->height());
   {
     SysdictPickLists pickLists(engine().scratch());
-    addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 1, colors, pickLists));
-    Panel3->setColors(colors);
-    Panel3->build(*data_gfield, dshd, pickLists);
-    panel_v->setColors(colors);
-    panel_v->resize(std::max(Panel3->width(), kOpeningWidth), panel_v->height());
     panel_v->build(*data_gfield, dsdt, pickLists);
   }
-  watchDetailFields();
-  openHeaderRecord(*client_hdtable, *data_gfield, engine());
-  Panel3->hookCompletedChange(*client_hdtable, datalinkfields,
-                              [this](const QString& fieldid) { guarded([&] { client_HDChange(fieldid); }); });
+  openHeader();
 
   if (!request.premissvalues.isEmpty() || !request.linkFields.isEmpty()) {
-    client_hdtable->edit();
-    for (qsizetype i = 0; i < premissfields.size() && i < premissvalues.size(); ++i) {
-      if (Field f = client_hdtable->findField(premissfields[i])) f.setValue(premissvalues[i]);
-    }
-    client_hdtable->post();
+    fillHeaderFromPremise();
     loaded = true;
     openDetail(linkedDetailSql() + QStringLiteral(" order by treecontrol "));
     rebuildTree();
@@ -195,15 +145,6 @@ bool Ttype20::Init() {
   return true;
 }
 
-QString Ttype20::linkedDetailSql() const {
-  return detailsql + detailLinkConditions(*client_hdtable, *data_gfield, datalinkfields, LinkQuoting::Always);
-}
-
-void Ttype20::FormClose() {
-  client_dttable->close();
-  client_hdtable->close();
-  Panelquery->client_queryInit->close();
-  Panelquery->client_querytable->close();
-}
+QString Ttype20::linkedDetailSql() const { return HeadDetailFrame::linkedDetailSql(LinkQuoting::Always); }
 
 }  // namespace quorin

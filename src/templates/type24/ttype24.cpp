@@ -9,7 +9,6 @@
 #include "platform/ui/data_source.h"
 #include "templates/common/frame_icons.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +29,7 @@ Ttype24::Ttype24(const FrameServices& services, QWidget* parent) : TemplateFrame
   setObjectName(QStringLiteral("Ttype24"));
   client_hdtable = new ClientDataset(engine().connection(), this);
   dshd = new DataSource(client_hdtable, this);
-  fileFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("file"));
+  fileFolder = services.fileFolder;
   buildControls();
   watchChanges(client_hdtable);
 }
@@ -145,6 +144,10 @@ QString Ttype24::badNameText(const QString& name) {
   return QStringLiteral("文件名不合法，不能打开：%1").arg(name);
 }
 
+QString Ttype24::folderText(const QString& folder) {
+  return QStringLiteral("不能建立存放文件的文件夹：%1").arg(QDir::toNativeSeparators(folder));
+}
+
 void Ttype24::Button1Click() {
   const QString path = port().chooseOpenFile(QStringLiteral("导入文件"), QStringLiteral("所有文件 (*)"));
   if (path.isEmpty()) return;
@@ -214,11 +217,11 @@ void Ttype24::BT_openClick() {
     return;
   }
   if (refuseDatabaseFile(port(), *path)) return;
-  const QString closeFirst = QStringLiteral("请关闭已经打开的文件以获得新的版本");
-  if (!QDir().mkpath(fileFolder)) {
-    port().message(closeFirst);
+  if (fileFolder.isEmpty() || !QDir().mkpath(fileFolder)) {
+    port().error(folderText(fileFolder));
     return;
   }
+  const QString closeFirst = QStringLiteral("请关闭已经打开的文件以获得新的版本");
   // Written beside the old copy and renamed over it: a copy still open elsewhere, or a full
   // disk, leaves the old one as it was.
   QSaveFile out(*path);

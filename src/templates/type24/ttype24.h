@@ -1,8 +1,9 @@
 #pragma once
 // Ttype24, the file store: one document file per form kept in the database (table sysfile).
 // A user imports a file from disk (导入文件), adds a remark and saves; later anyone opens the
-// stored file (打开文件): it is written under the folder "file" beside the program and handed
-// to the program the desktop associates with its type. A link with link mode 1 opens the
+// stored file (打开文件): it is written under the folder "file" the frame's services name (beside
+// the database file, or in the user's data folder for a server database) and handed to the
+// program the desktop associates with its type. A link with link mode 1 opens the
 // file at once and leaves no window behind.
 //
 // The stored name comes from the database: only a plain file name is written, through a
@@ -37,7 +38,7 @@ class Ttype24 : public TemplateFrame {
 
   // ----- members -----
   QString importedPath;  // the file chosen for import in this window; empty until then
-  // Where stored files are written: the folder "file" beside the program unless set.
+  // Where stored files are written: the services' file folder unless set.
   QString fileFolder;
 
   // ----- data and controls -----
@@ -62,6 +63,7 @@ class Ttype24 : public TemplateFrame {
   static QString unreadableText(const QString& path, const QString& reason);
   static QString tooLargeText(const QString& path);
   static QString badNameText(const QString& name);
+  static QString folderText(const QString& folder);
 
   // Only what the user did counts: the blank row a form without a file opens on does not.
   bool hasUnsavedChanges() const override;

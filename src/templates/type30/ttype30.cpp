@@ -4,43 +4,33 @@
 #include "engine/access_rules.h"
 #include "engine/detail_link.h"
 #include "engine/engine_context.h"
-#include "engine/header_layout.h"
-#include "engine/header_record.h"
 #include "engine/named_field_rows.h"
 #include "engine/sql_quote.h"
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "platform/ui/data_grid.h"
-#include "platform/ui/data_source.h"
 #include "templates/common/delete_guard.h"
-#include "templates/common/grid_builder.h"
 #include "templates/common/header_panel.h"
 #include "templates/common/query_panel.h"
 #include "templates/common/tree_panel.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QItemSelectionModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace quorin {
 
-Ttype30::Ttype30(const FrameServices& services, QWidget* parent)
-    : HeadDetailFrame(services, parent), freeText_(this) {
+Ttype30::Ttype30(const FrameServices& services, QWidget* parent) : HeadDetailFrame(services, parent) {
   setObjectName(QStringLiteral("Ttype30"));
-  Connection& cn = engine().connection();
-  data_gfield = new Query(cn, this);
-  Data_treetable = new Query(cn, this);
-  data_lefttree = new Query(cn, this);
-  client_hdtable = new RecordSet(this);
-  dshd = new DataSource(client_hdtable, this);
-  client_dttable = new ClientDataset(cn, this);
-  gridheadflag = 1;
+  data_lefttree = new Query(engine().connection(), this);
+  headerEvents.postBeforePop = true;
+  headerEvents.clearOnEnter = true;
+  checkRequiredOnSave = true;
   buildControls();
-  watchChanges(client_dttable);
 }
 
 Ttype30::~Ttype30() = default;
@@ -69,7 +59,7 @@ void Ttype30::buildControls() {
   Panelquery->setObjectName(QStringLiteral("Panelquery"));
   Panelquery->attach(this, dbg1);
 
-  // The listing choices sit in the status strip, left of the row counter.
+  // The listing choices sit in the status strip, left of the navigator and the row counter.
   auto* status = qobject_cast<QHBoxLayout*>(Panel1->layout());
   RB_normal = new QRadioButton(QStringLiteral("当前分类"), Panel1);
   RB_child = new QRadioButton(QStringLiteral("包含子分类"), Panel1);
@@ -83,95 +73,43 @@ void Ttype30::buildControls() {
 
   Panelquery->setRunHandler([this](const QString& clause) {
     loaded = false;
-    listingQuiet_ = true;
-    RB_all->setChecked(true);
-    listingQuiet_ = false;
+    choose(RB_all);
     reopenWithClause(*client_dttable, linkedDetailSql(), clause);
     client_dttable->setIndexFieldNames(index1_);
     loaded = true;
     dtTableAfterScroll();
   });
 
-  Panel3->HDpop = [this](const QString& fieldid) { guarded([&] { HDpop(fieldid); }); };
-  Panel3->HDKeyDown = [this](const QString& fieldid) { guarded([&] { HDKeyDown(fieldid); }); };
-  Panel3->HDKeyPress = [](const QString&, QKeyEvent*) { return false; };
+  wireEvents();
   dbg1->keyDown = [this](QKeyEvent*) { return !editable; };
-  connect(dbg1, &DataGrid::editButtonClicked, this, [this](int column) {
-    guarded([&] { dbg1EditButtonClick(column); });
-  });
-  connect(dbg1, &DataGrid::operationFailed, this, [this](const QString& text) { port().error(text); });
   connect(treePanel, &TreePanel::nodeChanged, this, [this](int) { TreeView1Change(); });
   connect(treePanel, &TreePanel::nodeDoubleClicked, this, [this](int) { guarded([&] { TreeView1DblClick(); }); });
-  connect(client_dttable, &RecordSet::afterInsert, this, [this] { client_dttableAfterInsert(); });
-  for (auto signal : {&RecordSet::afterScroll, &RecordSet::afterPost, &RecordSet::afterDelete,
-                      &RecordSet::afterCancel, &RecordSet::afterOpen})
-    connect(client_dttable, signal, this, [this] { dtTableAfterScroll(); });
-  connect(client_dttable, &RecordSet::fieldChanged, this, [this](const QString& fieldid) {
-    if (changeWatched_.contains(fieldid.toLower())) guarded([&] { client_DTChange(fieldid); });
-  });
-}
-
-PrintRequest Ttype30::printRequest() {
-  PrintRequest request = TemplateFrame::printRequest();
-  request.header = client_hdtable;
-  request.detail = client_dttable;
-  return request;
 }
 
 bool Ttype30::Init() {
   placeAtOpeningSize();
   colors = services().colors;
-  caller_ = callerdataset;
-  callerGfield_ = callergfield;
-  callerGrid_ = static_cast<DataGrid*>(callergrid);
+  caller_.take(*this);
 
   splitLookupRequest();
-  openGform();
-  data_gfield->close();
-  data_gfield->setSql(namedFieldRowsSql(formid));
-  data_gfield->open();
-  index1_ = gformText("index1");
-  dttable = gformText("DTtable");
+  openFieldRows(namedFieldRowsSql(formid));
   applyFormFlags();
   Panelquery->setForm(formid, formtype, 1);
   Panelquery->openSavedQueries();
   buildPrintMenu();
 
   // The classification tree: this form's row names the tree form, whose row names K.
-  const int treeformid = readTreeSetting(engine().connection(), formid).treeformid;
-  Data_treetable->close();
-  Data_treetable->setSql(QStringLiteral("select * from _systreeset where formid=") + QString::number(treeformid) +
-                         QStringLiteral(" and 1=1 "));
-  Data_treetable->open();
-  treeSetting_ = readTreeSetting(engine().connection(), treeformid);
-  nodeidField = treeSetting_.nodeid;
-  Query& scratch = engine().scratch();
-  scratch.close();
-  scratch.setSql(QStringLiteral("select hdtable from gform where formid=") + QString::number(treeformid));
-  scratch.open();
-  treetable = scratch.isEmpty() ? QString() : scratch.fieldByName(QStringLiteral("hdtable")).asString();
-  scratch.close();
-  if (!treetable.isEmpty() && !nodeidField.isEmpty()) {
-    data_lefttree->close();
-    data_lefttree->setSql(QStringLiteral("select * from ") + treetable + QStringLiteral("  order by len(treecontrol), ") +
-                          nodeidField);
-    data_lefttree->open();
-  }
+  tree_ = readClassificationTree(engine().connection(), formid);
+  nodeidField = tree_.setting.nodeid;
+  treetable = tree_.table;
+  if (!nodeidField.isEmpty()) openClassificationRows(*data_lefttree, tree_);
 
   applyCaption();
   buildLinkMenu(FormIdLiteral::Bare);
 
   detailsql = quorin::detailsql(dttable) + accessConditions(engine().connection(), formid, engine().curusercode());
-  datalinkfields = datalinkFields(*data_gfield);
-  {
-    SysdictPickLists pickLists(engine().scratch());
-    addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 1, colors, pickLists));
-    Panel3->setColors(colors);
-    Panel3->build(*data_gfield, dshd, pickLists);
-  }
-  openHeaderRecord(*client_hdtable, *data_gfield, engine());
-  Panel3->hookCompletedChange(*client_hdtable, datalinkfields,
-                              [this](const QString& fieldid) { guarded([&] { client_HDChange(fieldid); }); });
+  buildHeaderAndDetail(false);
+  openHeader();
 
   // A look-up with values: the caller's values narrow the first listing only.
   if (!request.premissvalues.isEmpty()) {
@@ -204,20 +142,11 @@ bool Ttype30::Init() {
 
 void Ttype30::FormShow() {
   // A node whose parent is not in the tree table is left out; no node is selected.
-  if (data_lefttree->active()) treePanel->build(*data_lefttree, treeSetting_, OrphanRule::LeaveOut);
+  if (data_lefttree->active()) treePanel->build(*data_lefttree, tree_.setting, OrphanRule::LeaveOut);
   treePanel->TreeView1->selectionModel()->clearCurrentIndex();
   treePanel->TreeView1->selectionModel()->clearSelection();
 }
 
-QString Ttype30::linkedDetailSql() const {
-  return detailsql + detailLinkConditions(*client_hdtable, *data_gfield, datalinkfields, LinkQuoting::Always);
-}
-
-void Ttype30::FormClose() {
-  client_dttable->close();
-  client_hdtable->close();
-  Panelquery->client_queryInit->close();
-  Panelquery->client_querytable->close();
-}
+QString Ttype30::linkedDetailSql() const { return HeadDetailFrame::linkedDetailSql(LinkQuoting::Always); }
 
 }  // namespace quorin
