@@ -15,6 +15,7 @@
 #include "engine/stock_functions.h"
 #include "platform/db/assets.h"
 #include "platform/db/connection.h"
+#include "platform/db/datasets/record_set.h"
 
 #include "support/silent_user_port.h"
 
@@ -24,6 +25,7 @@
 #include <sqlite3.h>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,12 +177,22 @@ struct Database {
     path = dir.filePath("stockbalance.db");
     Connection conn;
     conn.open(path, Connection::OpenMode::Create);
+    conn.executeScript(QStringLiteral("pragma journal_mode=off; pragma synchronous=off"));
     conn.beginTrans();
     conn.executeScript(assetText("schema.sql"));
     for (const char* name : {"demo/10_tables.sql", "demo/15_stock_tables.sql", "demo/60_periods.sql"})
       conn.executeScript(assetText(QString::fromLatin1(name)));
+    // The document indexes are made once the lines are in: sorting once is quicker than
+    // inserting ten million lines into them one by one.
+    RecordSet indexes;
+    conn.openInto(QStringLiteral("select name, sql from sqlite_master where type='index' and sql is not null and "
+                                 "tbl_name in ('imatdoc_h','imatdoc_d')"),
+                  {}, indexes);
+    for (int r = 0; r < indexes.recordCount(); ++r) conn.execute(QStringLiteral("drop index ") + indexes.text(r, 0));
     conn.executeScript(business(history));
+    for (int r = 0; r < indexes.recordCount(); ++r) conn.execute(indexes.text(r, 1));
     conn.commitTrans();
+    conn.executeScript(QStringLiteral("pragma journal_mode=wal"));
   }
 };
 
@@ -249,7 +261,7 @@ void BM_RawStatementsInOneTransaction(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_RawStatementsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawStatementsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OneGroupedQuery(benchmark::State& state) {
   sqlite3* db = openRaw();
@@ -261,9 +273,9 @@ void BM_OneGroupedQuery(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_OneGroupedQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OneGroupedQuery)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// F8010 over the span on the database; the first result is checked.
+// F8010 over the span on the database; the first result of the program's run is checked.
 void runF8010(benchmark::State& state, Database& d, const Span& span) {
   Connection conn;
   conn.open(d.path);
@@ -272,7 +284,9 @@ void runF8010(benchmark::State& state, Database& d, const Span& span) {
   FunctionParams params;
   params.insert(QStringLiteral("begindate"), QString::fromStdString(span.B));
   params.insert(QStringLiteral("enddate"), QString::fromStdString(span.E));
-  bool checked = false;
+  // Checked once a program run: every repetition computes the same.
+  static std::set<std::pair<const Database*, const Span*>> done;
+  bool checked = done.count({&d, &span}) > 0;
   for (auto _ : state) {
     const QString table = F8010(ctx, params);
     state.PauseTiming();
@@ -281,19 +295,20 @@ void runF8010(benchmark::State& state, Database& d, const Span& span) {
       break;
     }
     checked = true;
+    done.insert({&d, &span});
     dropWorkTable(ctx, table);
     state.ResumeTiming();
   }
 }
 
 void BM_F8010(benchmark::State& state) { runF8010(state, database(), kInside); }
-BENCHMARK(BM_F8010)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_F8010)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_F8010_OneDay(benchmark::State& state) { runF8010(state, database(), kFirstDay); }
-BENCHMARK(BM_F8010_OneDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_F8010_OneDay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_F8010_WithHistory(benchmark::State& state) { runF8010(state, withHistory(), kInside); }
-BENCHMARK(BM_F8010_WithHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_F8010_WithHistory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
