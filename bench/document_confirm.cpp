@@ -51,6 +51,7 @@ struct Business {
         " ('IN', 1, 'vline', 'insert into bal (periodid,stcode,matcode,stock) select ''&periodid&'',''&stcode&'',''&matcode&'',0"
         " where not exists (select 1 from bal where periodid=''&periodid&'' and stcode=''&stcode&'' and matcode=''&matcode&'')'),"
         " ('IN', 2, 'vline', 'update bal set stock=stock+&digit& where periodid=''&periodid&'' and stcode=''&stcode&'' and matcode=''&matcode&''');"
+        "insert into gperiod (periodid, begindate, enddate, state) values ('2024-03', '2024-03-01', '2024-03-31', '打开');"
         "insert into doc_h values ('D1', 1, '2024-03-04', '2024-03', 'S1', 0, null, null, 2);"
         "with recursive r(i) as (select 1 union all select i+1 from r where i < 1000)"
         " insert into doc_d select 'R'||i, 'D1', 'M'||(i % 300), i % 7 + 1 from r;");

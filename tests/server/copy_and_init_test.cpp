@@ -124,6 +124,11 @@ TEST_F(ServerCopy, EveryTableRowAndCounterArrivesAndIsCounted) {
   // The views and their write-back triggers came along: the demo's period end reads them.
   EXPECT_EQ(rowsOf(server, QStringLiteral("select count(*) from vendimatstbalance")),
             rowsOf(file, QStringLiteral("select count(*) from vendimatstbalance")));
+  // So did the indexes that make the stock computations read a range of dates from indexes.
+  EXPECT_EQ(rowsOf(server, QStringLiteral("select indexname from pg_indexes where indexname in ('imatdoc_h_date', "
+                                          "'imatdoc_d_doccode') and (indexdef like '%(docdate, docstatus, formid, "
+                                          "stcode, doccode)%' or indexdef like '%cv5, digit)%') order by 1")),
+            (QStringList{"imatdoc_d_doccode", "imatdoc_h_date"}));
 
   // A second copy finds tables and writes nothing.
   r = runTool({QStringLiteral("copy"), path, target.uri()});
