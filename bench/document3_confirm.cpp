@@ -115,7 +115,10 @@ void BM_ConfirmThreeLevel(benchmark::State& state) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
-    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) state.SkipWithError("not confirmed");
+    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) {
+      state.SkipWithError("not confirmed");
+      break;
+    }
   }
   const QVariant total = b.conn.scalar("select round(sum(amount), 4) from bal");
   state.counters["posted"] = total.toDouble();

@@ -94,7 +94,10 @@ void confirmOn(benchmark::State& state, Business& b) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
-    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) state.SkipWithError("not confirmed");
+    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) {
+      state.SkipWithError("not confirmed");
+      break;
+    }
   }
 }
 void BM_ConfirmEmbedded(benchmark::State& state) { confirmOn(state, embedded()); }

@@ -5,6 +5,7 @@
 #include "platform/db/datasets/record_set.h"
 #include "platform/db/sql/sql_tokenizer.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>

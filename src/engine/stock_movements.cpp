@@ -171,7 +171,9 @@ void sumOnServer(Connection& cn, const QString& table, const MovementSpan& span)
 }  // namespace
 
 void sumMovements(Connection& cn, const QString& table, const QString& keyColumns, const MovementSpan& span) {
-  cn.execute(QStringLiteral("create table ") + table + QStringLiteral(" (") + keyColumns +
+  // On the embedded file a temporary table: its rows never go through the file's journal.
+  cn.execute((cn.isServer() ? QStringLiteral("create table ") : QStringLiteral("create temp table ")) + table +
+             QStringLiteral(" (") + keyColumns +
              QStringLiteral(", prein money, preout money, rangein money, rangeout money, moved integer)"));
   if (cn.isServer()) sumOnServer(cn, table, span);
   else sumHere(cn, table, span);
