@@ -2,7 +2,7 @@
 # Runs every benchmark program of a build (BUILD/bin/bench_*) with interleaved repetitions and
 # ends with one table: each path of bench/goals.tsv, its ratio to its baseline, the goal and
 # whether it is met. The table is also written to BUILD/bench/summary.tsv, each program's
-# results to BUILD/bench/NAME.csv.
+# results to BUILD/bench/NAME.json.
 #
 #   scripts/bench_table.sh BUILD [REPETITIONS]      (REPETITIONS: at least 5, the default)
 #   scripts/bench_table.sh BUILD --table            the table again from the last run's results
@@ -43,9 +43,9 @@ run_all() {
     [ -x "$b" ] || continue
     name=${b##*/bench_}
     echo "== $b"
-    rm -f "$out/$name.csv"
+    rm -f "$out/$name.json"
     "$b" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
-         --benchmark_out="$out/$name.csv" --benchmark_out_format=csv
+         --benchmark_out="$out/$name.json" --benchmark_out_format=json
     printf '%s\t%s\n' "$name" "$?" >>"$out/status.tsv"
   done
 }
@@ -64,23 +64,30 @@ printf 'program\tpath\tbaseline\tratio\tgoal\tverdict\n' >"$summary"
 grep -v '^#' "$here/bench/goals.tsv" | while IFS=$'\t' read -r program path baseline goal; do
   [ -n "$program" ] || continue
   status=$(awk -F'\t' -v p="$program" '$1 == p { print $2 }' "$out/status.tsv")
-  csv="$out/$program.csv"
-  verdict=$(awk -F, -v path="$path" -v base="$baseline" -v goal="$goal" -v status="$status" '
+  json="$out/$program.json"
+  # Google Benchmark writes one field a line: each run's fields up to its closing brace.
+  verdict=$(awk -v path="$path" -v base="$baseline" -v goal="$goal" -v status="$status" '
     function plain(n) {  # the name without its run settings
-      gsub(/"/, "", n)
       gsub(/\/(iterations|repeats|min_time|threads):[0-9.]+/, "", n)
       gsub(/\/(real_time|manual_time|process_time)/, "", n)
       return n
     }
+    function value(line) {
+      sub(/^[^:]*: */, "", line); sub(/,$/, "", line); gsub(/"/, "", line)
+      return line
+    }
     function ns(t, unit) { return unit == "s" ? t * 1e9 : unit == "ms" ? t * 1e6 : unit == "us" ? t * 1e3 : t }
-    $1 == "name" { for (i = 1; i <= NF; ++i) col[$i] = i; next }
-    !("name" in col) { next }
-    {
-      name = plain($1)
-      median = sub(/_median$/, "", name)
-      if (name != path && name != base) next
-      if ($col["error_occurred"] == "true") failed[name] = 1
-      if (median) time[name] = ns($col["real_time"], $col["time_unit"])
+    /"run_name":/ { name = plain(value($0)) }
+    /"aggregate_name":/ { agg = value($0) }
+    /"real_time":/ { t = value($0) + 0 }
+    /"time_unit":/ { unit = value($0) }
+    /"error_occurred": true/ { err = 1 }
+    /^ *}/ {
+      if (name == path || name == base) {
+        if (err) failed[name] = 1
+        if (agg == "median") time[name] = ns(t, unit)
+      }
+      name = agg = unit = ""; err = 0
     }
     END {
       if (status != "0" || failed[path] || failed[base] || !(path in time) || !(base in time) || time[base] <= 0) {
@@ -88,7 +95,7 @@ grep -v '^#' "$here/bench/goals.tsv" | while IFS=$'\t' read -r program path base
       }
       r = time[path] / time[base]
       printf "%.2f\t%s\n", r, goal == "-" ? "-" : (r <= goal + 0 ? "met" : "not met")
-    }' "$csv" 2>/dev/null || printf -- '-\tfailed\n')
+    }' "$json" 2>/dev/null || printf -- '-\tfailed\n')
   [ -n "$verdict" ] || verdict=$'-\tfailed'
   goaltext=-
   [ "$goal" = - ] || goaltext="<= $goal"
