@@ -46,10 +46,11 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS); status=$$?; \
 	  bash $(CURDIR)/scripts/slowest_tests.sh . 10; exit $$status
 
-# The benchmarks are not part of `all`: this builds and runs them.
+# The benchmarks are not part of `all`: this builds and runs them, each with interleaved
+# repetitions, and ends with the table of ratios and goals ($(BUILD)/bench/summary.tsv).
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target bench
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@bash scripts/bench_table.sh $(BUILD)
 
 # Runs every fuzz target for FUZZ_SECONDS (default 60) in a clang build of its own, with
 # AddressSanitizer and UndefinedBehaviorSanitizer. New inputs go to $(FUZZ_BUILD)/corpus/<target>

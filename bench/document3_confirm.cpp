@@ -53,6 +53,7 @@ struct Business {
         " ('01', 1, 'vsline', 'insert into bal (periodid,vndcode,matcode,amount) select ''&periodid&'',''&vndcode&'',''&matcode&'',0"
         " where not exists (select 1 from bal where periodid=''&periodid&'' and vndcode=''&vndcode&'' and matcode=''&matcode&'')', 'digit > 0'),"
         " ('01', 2, 'vsline', 'update bal set amount=amount+&digit&*&price& where periodid=''&periodid&'' and vndcode=''&vndcode&'' and matcode=''&matcode&''', 'digit > 0');"
+        "insert into gperiod (periodid, begindate, enddate, state, companyid) values ('2024-03', '2024-03-01', '2024-03-31', '打开', '');"
         "insert into po_h values ('D1', 1, '2024-03-04', '2024-03', 'V1', 0, null, null, 2);"
         "with recursive r(i) as (select 1 union all select i+1 from r where i < 200)"
         " insert into po_l select 'L'||i, 'D1', 'M'||(i % 60), i % 9 + 0.5 from r;"
@@ -114,7 +115,10 @@ void BM_ConfirmThreeLevel(benchmark::State& state) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
-    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) state.SkipWithError("not confirmed");
+    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) {
+      state.SkipWithError("not confirmed");
+      break;
+    }
   }
   const QVariant total = b.conn.scalar("select round(sum(amount), 4) from bal");
   state.counters["posted"] = total.toDouble();

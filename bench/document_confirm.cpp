@@ -1,6 +1,7 @@
 // Confirming a 1,000-line document through the confirmation routine (checks, question, two
 // posting steps per line, log row, status, one transaction) against a hand-written loop of
-// the same prepared statements in one transaction.
+// the same prepared statements in one transaction; and a 10,000-line document (ten times the
+// lines and keys) through the routine, whose cost should grow no faster than its lines.
 #include "engine/document_confirm.h"
 #include "engine/document_form.h"
 #include "engine/engine_context.h"
@@ -51,9 +52,13 @@ struct Business {
         " ('IN', 1, 'vline', 'insert into bal (periodid,stcode,matcode,stock) select ''&periodid&'',''&stcode&'',''&matcode&'',0"
         " where not exists (select 1 from bal where periodid=''&periodid&'' and stcode=''&stcode&'' and matcode=''&matcode&'')'),"
         " ('IN', 2, 'vline', 'update bal set stock=stock+&digit& where periodid=''&periodid&'' and stcode=''&stcode&'' and matcode=''&matcode&''');"
+        "insert into gperiod (periodid, begindate, enddate, state) values ('2024-03', '2024-03-01', '2024-03-31', '打开');"
         "insert into doc_h values ('D1', 1, '2024-03-04', '2024-03', 'S1', 0, null, null, 2);"
         "with recursive r(i) as (select 1 union all select i+1 from r where i < 1000)"
-        " insert into doc_d select 'R'||i, 'D1', 'M'||(i % 300), i % 7 + 1 from r;");
+        " insert into doc_d select 'R'||i, 'D1', 'M'||(i % 300), i % 7 + 1 from r;"
+        "insert into doc_h values ('D2', 1, '2024-03-04', '2024-03', 'S1', 0, null, null, 2);"
+        "with recursive r(i) as (select 1 union all select i+1 from r where i < 10000)"
+        " insert into doc_d select 'T'||i, 'D2', 'M'||(i % 3000), i % 7 + 1 from r;");
     conn.reloadCatalog();
   }
   void reset() {
@@ -98,7 +103,7 @@ void BM_HandWrittenLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_HandWrittenLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_ConfirmRoutine(benchmark::State& state) {
+void confirmLines(benchmark::State& state, const QString& doccode) {
   Business& b = business();
   YesPort port;
   EngineContext ctx(b.conn, port);
@@ -109,10 +114,16 @@ void BM_ConfirmRoutine(benchmark::State& state) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
-    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) state.SkipWithError("not confirmed");
+    if (confirmDocument(ctx, form, doccode, 2, review) != ConfirmResult::Confirmed) {
+      state.SkipWithError("not confirmed");
+      break;
+    }
   }
 }
+void BM_ConfirmRoutine(benchmark::State& state) { confirmLines(state, "D1"); }
 BENCHMARK(BM_ConfirmRoutine)->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_ConfirmRoutine10000Lines(benchmark::State& state) { confirmLines(state, "D2"); }
+BENCHMARK(BM_ConfirmRoutine10000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -126,7 +126,7 @@ void BM_RawStatementsInOneTransaction(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_RawStatementsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawStatementsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Periodend(benchmark::State& state) {
   Connection conn;
@@ -143,7 +143,7 @@ void BM_Periodend(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Periodend)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Periodend)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -58,7 +58,7 @@ void BM_HandWrittenPreparedUpdates(benchmark::State& state) {
     bench::execOrDie(c, "commit");
   }
 }
-BENCHMARK(BM_HandWrittenPreparedUpdates)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HandWrittenPreparedUpdates)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_ClientDatasetApply(benchmark::State& state) {
   ClientDataset cds(table().conn);
@@ -79,7 +79,7 @@ void BM_ClientDatasetApply(benchmark::State& state) {
     if (r.applied != kRows) state.SkipWithError("not every row was written");
   }
 }
-BENCHMARK(BM_ClientDatasetApply)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ClientDatasetApply)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -51,6 +51,7 @@ const char* kBusiness =
     " ('IN', 1, 'vline', 'insert into bal (periodid,stcode,matcode,stock) select ''&periodid&'',''&stcode&'',''&matcode&'',0"
     " where not exists (select 1 from bal where periodid=''&periodid&'' and stcode=''&stcode&'' and matcode=''&matcode&'')'),"
     " ('IN', 2, 'vline', 'update bal set stock=stock+&digit& where periodid=''&periodid&'' and stcode=''&stcode&'' and matcode=''&matcode&''');"
+    "insert into gperiod (periodid, begindate, enddate, state) values ('2024-03', '2024-03-01', '2024-03-31', '打开');"
     "insert into doc_h values ('D1', 1, '2024-03-04', '2024-03', 'S1', 0, null, null, 2);";
 
 // The business on one database: the embedded file (uri empty) or a server database.
@@ -93,7 +94,10 @@ void confirmOn(benchmark::State& state, Business& b) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
-    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) state.SkipWithError("not confirmed");
+    if (confirmDocument(ctx, form, "D1", 2, review) != ConfirmResult::Confirmed) {
+      state.SkipWithError("not confirmed");
+      break;
+    }
   }
 }
 void BM_ConfirmEmbedded(benchmark::State& state) { confirmOn(state, embedded()); }

@@ -69,7 +69,7 @@ void BM_LibpqSingleRowMode(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(BM_LibpqSingleRowMode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibpqSingleRowMode)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_LibpqWholeResult(benchmark::State& state) {
   PGconn* c = table().raw;
@@ -84,7 +84,7 @@ void BM_LibpqWholeResult(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(BM_LibpqWholeResult)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibpqWholeResult)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_OpenClientDataset(benchmark::State& state) {
   for (auto _ : state) {
@@ -95,7 +95,7 @@ void BM_OpenClientDataset(benchmark::State& state) {
     benchmark::DoNotOptimize(cds.recordCount());
   }
 }
-BENCHMARK(BM_OpenClientDataset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenClientDataset)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }  // namespace
 
 int main(int argc, char** argv) {

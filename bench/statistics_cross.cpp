@@ -100,7 +100,7 @@ void BM_CrossTableThroughTheCatalogueFunction(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["columns"] = columns;
 }
-BENCHMARK(BM_CrossTableThroughTheCatalogueFunction)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrossTableThroughTheCatalogueFunction)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The body of fn_lines with its two values written in.
 const std::string kSourceByHand =
@@ -152,7 +152,7 @@ void BM_CrossTableByHandRawSqlite(benchmark::State& state) {
   state.counters["rows"] = rows;
   sqlite3_close(db);
 }
-BENCHMARK(BM_CrossTableByHandRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrossTableByHandRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CrossTableOverAView(benchmark::State& state) {
   Connection conn;
@@ -172,7 +172,7 @@ void BM_CrossTableOverAView(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_CrossTableOverAView)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrossTableOverAView)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -93,7 +93,7 @@ void BM_OpenClientDataset(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenClientDataset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenClientDataset)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_OpenWindow(benchmark::State& state) {
   Business& b = business();
@@ -106,7 +106,7 @@ void BM_OpenWindow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ClientDatasetApply(benchmark::State& state) {
   Business& b = business();
@@ -120,7 +120,7 @@ void BM_ClientDatasetApply(benchmark::State& state) {
     if (cds.applyUpdates().applied != kEdited) state.SkipWithError("not every row was written");
   }
 }
-BENCHMARK(BM_ClientDatasetApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientDatasetApply)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WindowSave(benchmark::State& state) {
   Business& b = business();
@@ -137,7 +137,7 @@ void BM_WindowSave(benchmark::State& state) {
   }
   delete w;
 }
-BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -107,7 +107,7 @@ void BM_OpenClientDataset(benchmark::State& state) {
     if (cds.recordCount() != kPerCustomer) state.SkipWithError("rows missing");
   }
 }
-BENCHMARK(BM_OpenClientDataset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenClientDataset)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ChangeLinkValue(benchmark::State& state) {
   Business& b = business();
@@ -121,7 +121,7 @@ void BM_ChangeLinkValue(benchmark::State& state) {
   }
   delete w;
 }
-BENCHMARK(BM_ChangeLinkValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeLinkValue)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ClientDatasetApply(benchmark::State& state) {
   Business& b = business();
@@ -135,7 +135,7 @@ void BM_ClientDatasetApply(benchmark::State& state) {
     if (cds.applyUpdates().applied != kEdited) state.SkipWithError("not every row was written");
   }
 }
-BENCHMARK(BM_ClientDatasetApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientDatasetApply)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_WindowSave(benchmark::State& state) {
   Business& b = business();
@@ -153,7 +153,7 @@ void BM_WindowSave(benchmark::State& state) {
   }
   delete w;
 }
-BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -53,11 +53,13 @@ inline void execOrDie(PGconn* c, const char* sql) {
   PQclear(r);
 }
 
-// A database of the benchmark's own for the program's lifetime.
+// A database of the benchmark's own for its owner's lifetime.
 class BenchDatabase {
  public:
   BenchDatabase() {
-    name_ = QStringLiteral("quorin_bench_%1").arg(getpid());
+    // One name per database: a program may make several, and making one drops its namesake.
+    static int made = 0;
+    name_ = QStringLiteral("quorin_bench_%1_%2").arg(getpid()).arg(++made);
     admin_ = connectOrDie(benchServerUri());
     execOrDie(admin_, ("drop database if exists " + name_.toStdString() + " with (force)").c_str());
     execOrDie(admin_, ("create database " + name_.toStdString() + " template template0 encoding 'UTF8'").c_str());

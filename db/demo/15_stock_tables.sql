@@ -44,7 +44,9 @@ CREATE TABLE imatdoc_h (
   PostDate      datetime,
   ct            INTEGER NOT NULL DEFAULT 0
 );
-CREATE INDEX imatdoc_h_date ON imatdoc_h (DocDate);
+-- The stock computations read a range of dates of confirmed documents: a range of this index,
+-- which also holds what they read of the header (kind, store), so the table is not visited.
+CREATE INDEX imatdoc_h_date ON imatdoc_h (DocDate, DocStatus, FormID, stcode, DocCode);
 CREATE INDEX imatdoc_h_form ON imatdoc_h (FormID, DocDate);
 -- The period end groups a period's lines (the server reads only that period's documents).
 CREATE INDEX imatdoc_h_period ON imatdoc_h (PeriodID);
@@ -68,7 +70,9 @@ CREATE TABLE imatdoc_d (
   totalmoney  REAL,
   memo        TEXT COLLATE NOCASE
 );
-CREATE INDEX imatdoc_d_doccode ON imatdoc_d (DocCode);
+-- A document's lines; with the key and quantity beside the code, the balance computation reads
+-- the lines of a range of documents from the index alone, however much history the table holds.
+CREATE INDEX imatdoc_d_doccode ON imatdoc_d (DocCode, MatCode, cv1, cv2, cv3, cv4, cv5, Digit);
 CREATE INDEX imatdoc_d_matcode ON imatdoc_d (MatCode);
 
 CREATE TABLE log_imatdoc_h (

@@ -15,6 +15,9 @@
 -- Opening = carried forward; closing = opening + in - out (stock), opening + debit - credit
 -- (ledger).
 
+-- matgroup and rootgroup are scalar reads of the material and its group: a statement that does
+-- not read them (the balance computation groups by store, material and variant) pays nothing for
+-- them, where a join would be walked for every line.
 CREATE VIEW vmatdoc AS
 SELECT a.DocCode AS doccode, b.DocItem AS docitem, a.FormID AS formid, a.DocDate AS docdate,
        a.PeriodID AS periodid, a.stcode AS stcode, b.MatCode AS matcode,
@@ -22,21 +25,22 @@ SELECT a.DocCode AS doccode, b.DocItem AS docitem, a.FormID AS formid, a.DocDate
        b.UOM AS uom,
        CASE WHEN a.FormID IN (2002, 2005) THEN coalesce(b.Digit, 0) ELSE 0 END AS indigit,
        CASE WHEN a.FormID IN (2002, 2005) THEN 0 ELSE coalesce(b.Digit, 0) END AS outdigit,
-       c.matgroup AS matgroup, d.rootgroup AS rootgroup
+       (SELECT c.matgroup FROM imatgeneral c WHERE c.matcode = b.MatCode) AS matgroup,
+       (SELECT d.rootgroup FROM imatgroup d
+         WHERE d.matgroup = (SELECT c.matgroup FROM imatgeneral c WHERE c.matcode = b.MatCode)) AS rootgroup
   FROM imatdoc_h a
   JOIN imatdoc_d b ON b.DocCode = a.DocCode
-  LEFT JOIN imatgeneral c ON c.matcode = b.MatCode
-  LEFT JOIN imatgroup d ON d.matgroup = c.matgroup
  WHERE a.DocStatus = 100;
 
 CREATE VIEW vimatstbalance AS
 SELECT s.periodid AS periodid, s.stcode AS stcode, s.matcode AS matcode,
        s.cv1 AS cv11, s.cv2 AS cv22, s.cv3 AS cv33, s.cv4 AS cv44, s.cv5 AS cv55,
-       s.prestock AS prestock, s.stock AS stock, c.uom AS uom,
-       c.matgroup AS matgroup, d.rootgroup AS rootgroup
-  FROM imatstbalance s
-  LEFT JOIN imatgeneral c ON c.matcode = s.matcode
-  LEFT JOIN imatgroup d ON d.matgroup = c.matgroup;
+       s.prestock AS prestock, s.stock AS stock,
+       (SELECT c.uom FROM imatgeneral c WHERE c.matcode = s.matcode) AS uom,
+       (SELECT c.matgroup FROM imatgeneral c WHERE c.matcode = s.matcode) AS matgroup,
+       (SELECT d.rootgroup FROM imatgroup d
+         WHERE d.matgroup = (SELECT c.matgroup FROM imatgeneral c WHERE c.matcode = s.matcode)) AS rootgroup
+  FROM imatstbalance s;
 
 -- One grouped pass over the document lines, joined back to the balance rows by their key: the
 -- cost grows with the lines, however many variants one material has.

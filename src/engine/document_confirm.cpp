@@ -4,6 +4,7 @@
 #include "engine/document_save.h"
 #include "engine/engine_context.h"
 #include "engine/posting_lock.h"
+#include "engine/set_based_step.h"
 #include "engine/step_statement.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction_retry.h"
@@ -85,6 +86,9 @@ void runTransactionGroup(EngineContext& ctx, const QString& transgroupcode, cons
     StepOptions options;
     options.generalNumbers = doctype == 8;
     StepStatement statement(conn, sqlTemplate, rows, options);
+    // One statement over all the rows where the template's shape allows it (the rows read
+    // here are the rows it reads: the three-level document's filter takes that form out).
+    if (doctype != 8 && runSetBased(conn, statement, rows, table, doccode)) continue;
     // On a server the rows' runs go out together; a failing row stops the step here, before
     // the next step runs, as it would row by row.
     for (rows.first(); !rows.eof(); rows.next()) statement.queue();

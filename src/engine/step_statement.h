@@ -66,13 +66,22 @@ class StepStatement {
   // messages and tests).
   QString textForCurrentRow();
 
- private:
   struct Marker {
     int column;      // in the data rows
     bool asNumber;   // bare marker
     QByteArray name; // parameter name with its ":"
     int index = 0;   // its position in the prepared statement; 0 when it has none
   };
+  // The template with every marker a parameter (":m1" ...), and the markers, for a caller that
+  // runs the statement over all rows at once (set_based_step.h). Empty text when the template
+  // is no plain statement with parameters (procedure form, a marker inside a longer literal,
+  // numbers in general format).
+  QString parameterisedText() const {
+    return procedure_ || literal_ || options_.generalNumbers ? QString() : prepared_;
+  }
+  const std::vector<Marker>& markers() const { return markers_; }
+
+ private:
   void compileTemplate(const QString& text);
   void bindCurrentRow();
   QString procedureText();

@@ -4,6 +4,7 @@
 #include "engine/engine_context.h"
 #include "engine/periods.h"
 #include "engine/sql_quote.h"
+#include "engine/stock_movements.h"
 #include "engine/work_progress.h"
 #include "platform/db/connection.h"
 #include "platform/db/date_conventions.h"
@@ -148,42 +149,49 @@ QString F8009(EngineContext& ctx, const FunctionParams& params, const QString& c
   });
 }
 
+// The balance of a range from one pass over the movements instead of a chain of work tables:
+//   1. the movements of the range and of the period's days before it, summed per key into a
+//      work table (stock_movements.h), with a mark for keys that moved in the range and pass
+//      the parameter restrictions;
+//   2. one statement for the result: the period's balance keys (restricted), and the moved
+//      keys that have no balance row in the period, each with the previous period's closing
+//      stock, its movements and the unit of its material.
+// It gives what the statement chain gives row for row: opening = previous closing + what
+// moved from the period's first day to the day before the range; a moved key whose code holds
+// a NULL is not listed. Keys compare column by column: a key glued into one text could match
+// another key's text ("S1"+"M12" = "S1M1"+"2").
 QString F8010(EngineContext& ctx, const FunctionParams& params, WorkProgress* progress) {
   const auto range = readRange(ctx, params);
   if (!range) return {};
-  const QString& B = range->B;
-  const QString& E = range->E;
-  const QString D = literal(range->begin.addDays(-1));
+  const QString B = sqlText(range->B);
+  const QString E = sqlText(range->E);
+  const QString D = sqlText(literal(range->begin.addDays(-1)));
   static const Restriction kList[9] = {
       {"stcode", " and stcode="},  {"matcode", " and matcode="}, {"matgroup", " and matgroup="},
       {"rootgroup", " and rootgroup="}, {"cv1", " and cv11="},   {"cv2", " and cv22="},
       {"cv3", " and cv33="},       {"cv4", " and cv44="},        {"cv5", " and cv55="}};
   const QString R = restrictions(params, kList);
-  const QString onKey = QStringLiteral(
-      " on a.stcode=b.stcode and a.matcode=b.matcode and a.cv1=b.cv11 and a.cv2=b.cv22 and "
-      "a.cv3=b.cv33 and a.cv4=b.cv44 and a.cv5=b.cv55 ");
-  const QString movements = QStringLiteral(
-      " (select stcode,matcode,cv11,cv22,cv33,cv44,cv55,sum(indigit) as digitIN,sum(outdigit) as "
-      "Digitout   from vmatdoc where   docdate between # ");
 
   Connection& cn = ctx.connection();
   ProgressHook hook(cn, progress);
   return inWorkTableTransaction(cn, [&] {
-    const QString T1 = newWorkTable(ctx), T2 = newWorkTable(ctx), T3 = newWorkTable(ctx);
+    const QString T1 = newWorkTable(ctx), Tm = newWorkTable(ctx);
     hook.step(QStringLiteral("准备库存余额"));
-    // Codes compare without regard to case, as everywhere in the database; it also lets the
-    // joins with the balance table use its key.
-    cn.execute(QStringLiteral(" create table ") + T1 +
-               QStringLiteral("     (     stcode varchar(100) COLLATE NOCASE,     matcode varchar(100) COLLATE "
-                              "NOCASE,   cv1 varchar(100) COLLATE NOCASE,      cv2 varchar(100) COLLATE NOCASE,"
-                              "     cv3 varchar(100) COLLATE NOCASE,   cv4 varchar(100) COLLATE NOCASE,    cv5 "
-                              "varchar(100) COLLATE NOCASE,  uom varchar(20) COLLATE NOCASE, prestock money,   "
-                              "  indigit money,  outdigit money,     stock money )"));
+    // Codes compare without regard to case, as everywhere in the database.
+    static const QString kKey = QStringLiteral(
+        "stcode varchar(100) COLLATE NOCASE, matcode varchar(100) COLLATE NOCASE, cv1 varchar(100) COLLATE NOCASE, "
+        "cv2 varchar(100) COLLATE NOCASE, cv3 varchar(100) COLLATE NOCASE, cv4 varchar(100) COLLATE NOCASE, "
+        "cv5 varchar(100) COLLATE NOCASE");
+    cn.execute(QStringLiteral("create table ") + T1 +
+               QStringLiteral(" (stcode varchar(100) COLLATE NOCASE, matcode varchar(100) COLLATE NOCASE, uom "
+                              "varchar(20) COLLATE NOCASE, cv1 varchar(100) COLLATE NOCASE, cv2 varchar(100) COLLATE "
+                              "NOCASE, cv3 varchar(100) COLLATE NOCASE, cv4 varchar(100) COLLATE NOCASE, cv5 "
+                              "varchar(100) COLLATE NOCASE, prestock money, indigit money, outdigit money, stock money)"));
 
     // The period the range begins in.
     QString P, PB, PP;
     RecordSet period;
-    cn.openInto(QStringLiteral("select periodid,begindate,enddate from gperiod where #") + B +
+    cn.openInto(QStringLiteral("select periodid,begindate,enddate from gperiod where #") + range->B +
                     QStringLiteral("# between begindate and enddate "),
                 {}, period);
     if (period.recordCount() > 0) {
@@ -192,59 +200,50 @@ QString F8010(EngineContext& ctx, const FunctionParams& params, WorkProgress* pr
       PB = pb ? literal(*pb) : QString();
       PP = preperiod(P);
     }
-
-    hook.step(QStringLiteral("读取期间库存"));
-    cn.execute(QStringLiteral("insert into ") + T1 +
-               QStringLiteral("(stcode,matcode,cv1,cv2,cv3,cv4,cv5)select stcode,matcode,cv11,cv22,cv33,cv44,"
-                              "cv55 from vimatstbalance where 1=1  and periodid=") +
-               sqlText(P) + R);
-    // Keys moved in the range that have no balance row in the period.
-    hook.step(QStringLiteral("读取本期变动物料"));
-    cn.execute(QStringLiteral("insert into ") + T1 +
-               QStringLiteral("(stcode,matcode,cv1,cv2,cv3,cv4,cv5)select distinct stcode,matcode,cv11,cv22,"
-                              "cv33,cv44,cv55 from vmatdoc where 1=1   and docdate between #") +
-               B + QStringLiteral("# and #") + E + u'#' + R + QStringLiteral(" and ") + sqlText(P) +
-               QStringLiteral("+stcode+matcode+cv11+cv22+cv33+cv44+cv55   not in (select "
-                              "periodid+stcode+matcode+cv1+cv2+cv3+cv4+cv5 from imatstbalance  where periodid=") +
-               sqlText(P) + u')');
-
-    hook.step(QStringLiteral("计算期初库存"));
-    cn.execute(QStringLiteral(" select a.stcode,a.matcode,a.uom,a.cv1,a.cv2,a.cv3,a.cv4,a.cv5, "
-                              "iif(isnull(b.stock),0,b.stock) as prestock,a.indigit,a.outdigit,a.stock   into ") +
-               T2 + QStringLiteral(" from ") + T1 +
-               QStringLiteral(" a left join  (select  * from  imatstbalance  where  periodid = ") + sqlText(PP) +
-               QStringLiteral(" ) b on      a.stcode = b.stcode    and a.matcode = b.matcode    and a.cv1=b.cv1"
-                              "    and a.cv2=b.cv2    and a.cv3=b.cv3     and a.cv4=b.cv4      and a.cv5=b.cv5   "));
-    if (!PB.isEmpty() && PB != B) {
-      // The range begins inside its period: add what moved from the period's first day.
-      cn.execute(QStringLiteral(" select a.stcode,a.matcode,a.uom,a.cv1,a.cv2,a.cv3,a.cv4,a.cv5,  "
-                                "iif(isnull(a.prestock),0,a.prestock)+iif(isnull(b.digitin),0,b.digitin)-"
-                                "iif(isnull(b.digitout),0,b.digitout) as prestock,a.indigit,a.outdigit,a.stock  into ") +
-                 T3 + QStringLiteral(" from ") + T2 + QStringLiteral(" a left join ") + movements + PB +
-                 QStringLiteral("# and #") + D +
-                 QStringLiteral(" # group by stcode,matcode,cv11,cv22,cv33,cv44,cv55 ) b ") + onKey);
-    } else {
-      cn.execute(QStringLiteral(" select * into ") + T3 + QStringLiteral(" from ") + T2);
-    }
-    cn.execute(QStringLiteral(" drop table ") + T1);
-    cn.execute(QStringLiteral(" drop table ") + T2);
+    // The range begins inside its period: the days from the period's first one count into
+    // the opening stock.
+    const bool before = !PB.isEmpty() && PB != range->B;
+    const QString from = before ? sqlText(PB) : B;
 
     hook.step(QStringLiteral("计算本期收发"));
-    // A key that did not move in the range moved 0, so its closing stock is its opening.
-    cn.execute(QStringLiteral(" select a.stcode,a.matcode,a.uom,a.cv1,a.cv2,a.cv3,a.cv4,a.cv5,  a.prestock,"
-                              "iif(isnull(b.digitin),0,b.digitin) as indigit,iif(isnull(b.digitout),0,b.digitout) "
-                              "as outdigit,a.stock   into ") +
-               T2 + QStringLiteral(" from ") + T3 + QStringLiteral(" a left join ") + movements + B +
-               QStringLiteral("# and #") + E +
-               QStringLiteral("  # group by stcode,matcode,cv11,cv22,cv33,cv44,cv55 ) b ") + onKey);
-    cn.execute(QStringLiteral(" update ") + T2 + QStringLiteral(" set stock=prestock+indigit-outdigit "));
+    MovementSpan span;
+    span.from = from;
+    span.before = before ? QStringLiteral("docdate between ") + from + QStringLiteral(" and ") + D : QStringLiteral("0=1");
+    span.inRange = QStringLiteral("docdate between ") + B + QStringLiteral(" and ") + E;
+    // An empty range (end before begin) still opens with the days before it.
+    span.to = before && range->E < literal(range->begin.addDays(-1)) ? D : E;
+    span.restrictions = R;
+    sumMovements(cn, Tm, kKey, span);
 
     hook.step(QStringLiteral("生成库存余额"));
-    cn.execute(QStringLiteral(" select a.stcode,a.matcode,b.uom,a.cv1,a.cv2,a.cv3,a.cv4,a.cv5,  a.prestock,"
-                              "a.indigit,a.outdigit,a.stock   into ") +
-               T1 + QStringLiteral(" from ") + T2 + QStringLiteral(" a left join imatgeneral b on a.matcode=b.matcode "));
-    cn.execute(QStringLiteral(" drop table ") + T2);
-    cn.execute(QStringLiteral(" drop table ") + T3);
+    const QString prestock = before ? QStringLiteral("(coalesce(p.stock,0)+coalesce(m.prein,0)-coalesce(m.preout,0))")
+                                    : QStringLiteral("coalesce(p.stock,0)");
+    const QString indigit = QStringLiteral("coalesce(m.rangein,0)");
+    const QString outdigit = QStringLiteral("coalesce(m.rangeout,0)");
+    cn.execute(
+        QStringLiteral("insert into ") + T1 +
+        QStringLiteral(" (stcode,matcode,uom,cv1,cv2,cv3,cv4,cv5,prestock,indigit,outdigit,stock)"
+                       " select k.stcode,k.matcode,g.uom,k.cv1,k.cv2,k.cv3,k.cv4,k.cv5,") +
+        prestock + u',' + indigit + u',' + outdigit + u',' + prestock + u'+' + indigit + u'-' + outdigit +
+        QStringLiteral(" from (select stcode,matcode,cv11 as cv1,cv22 as cv2,cv33 as cv3,cv44 as cv4,cv55 as cv5"
+                       " from vimatstbalance where periodid=") +
+        sqlText(P) + R +
+        QStringLiteral(" union all select stcode,matcode,cv1,cv2,cv3,cv4,cv5 from ") + Tm +
+        QStringLiteral(" n where moved=1 and stcode is not null and matcode is not null and cv1 is not null"
+                       " and cv2 is not null and cv3 is not null and cv4 is not null and cv5 is not null"
+                       " and not exists (select 1 from imatstbalance s where s.periodid=") +
+        sqlText(P) +
+        QStringLiteral(" and s.stcode=n.stcode and s.matcode=n.matcode and s.cv1=n.cv1 and s.cv2=n.cv2"
+                       " and s.cv3=n.cv3 and s.cv4=n.cv4 and s.cv5=n.cv5)) k"
+                       " left join imatstbalance p on p.periodid=") +
+        sqlText(PP) +
+        QStringLiteral(" and p.stcode=k.stcode and p.matcode=k.matcode and p.cv1=k.cv1 and p.cv2=k.cv2"
+                       " and p.cv3=k.cv3 and p.cv4=k.cv4 and p.cv5=k.cv5 left join ") +
+        Tm +
+        QStringLiteral(" m on m.stcode=k.stcode and m.matcode=k.matcode and m.cv1=k.cv1 and m.cv2=k.cv2"
+                       " and m.cv3=k.cv3 and m.cv4=k.cv4 and m.cv5=k.cv5"
+                       " left join imatgeneral g on g.matcode=k.matcode"));
+    cn.execute(QStringLiteral(" drop table ") + Tm);
     return T1;
   });
 }

@@ -27,6 +27,29 @@ TEST_F(ConfirmRoutineTest, StepsRunInOrderOncePerDataRowThenLogAndStatus) {
             QStringList{QStringLiteral("501|入库单|IN1|2024-03-04|0|zs|张三|确认|2024-03-05 10:20:30")});
 }
 
+// The balance steps run once over all lines: a key's row is made once and its quantities are
+// added together, as the lines one by one leave them. A line without a quantity (counted as 0
+// line by line, where a sum would skip it) makes the steps run line by line.
+TEST_F(ConfirmRoutineTest, OneStatementOverAllLinesLeavesWhatTheLinesOneByOneLeave) {
+  db.conn().execute(QStringLiteral("insert into bal values ('2024-03', 'S1', 'M2', 1)"));
+  addDocument(QStringLiteral("IN1"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"),
+              {{QStringLiteral("M1"), 2}, {QStringLiteral("M2"), 4}, {QStringLiteral("M1"), 3},
+               {QStringLiteral("M3"), 0.25}, {QStringLiteral("M1"), 0.5}});
+  port.answerNext(true);
+  ASSERT_EQ(confirm(501, QStringLiteral("IN1")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select matcode, stock from bal order by matcode")),
+            (QStringList{QStringLiteral("M1|5.5"), QStringLiteral("M2|5"), QStringLiteral("M3|0.25")}));
+
+  addDocument(QStringLiteral("IN2"), 501, QStringLiteral("2024-03-05"), QStringLiteral("S1"),
+              {{QStringLiteral("M1"), 1}, {QStringLiteral("M4"), 2}});
+  db.conn().execute(QStringLiteral("update doc_d set digit=null where doccode='IN2' and matcode='M1'"));
+  port.answerNext(true);
+  ASSERT_EQ(confirm(501, QStringLiteral("IN2")), ConfirmResult::Confirmed);
+  EXPECT_EQ(rows(QStringLiteral("select matcode, stock from bal order by matcode")),
+            (QStringList{QStringLiteral("M1|5.5"), QStringLiteral("M2|5"), QStringLiteral("M3|0.25"),
+                         QStringLiteral("M4|2")}));
+}
+
 TEST_F(ConfirmRoutineTest, AFailingStepRollsEverythingBack) {
   db.conn().execute(QStringLiteral("insert into _systransgroupdetail (transgroupcode, sortid, datatable, updatesql) "
                                    "values ('IN', 9, 'vline', 'insert into no_such_table values (&digit&)')"));

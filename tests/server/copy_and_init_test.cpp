@@ -124,6 +124,13 @@ TEST_F(ServerCopy, EveryTableRowAndCounterArrivesAndIsCounted) {
   // The views and their write-back triggers came along: the demo's period end reads them.
   EXPECT_EQ(rowsOf(server, QStringLiteral("select count(*) from vendimatstbalance")),
             rowsOf(file, QStringLiteral("select count(*) from vendimatstbalance")));
+  // So did the indexes that make the stock computations read a range of dates from indexes.
+  QStringList indexes = rowsOf(server, QStringLiteral("select indexname, indexdef from pg_indexes where indexname in "
+                                                      "('imatdoc_h_date', 'imatdoc_d_doccode') order by 1"));
+  ASSERT_EQ(indexes.size(), 2) << indexes.join(u'\n').toStdString();
+  for (QString& i : indexes) i.remove(QStringLiteral(" NULLS FIRST"));
+  EXPECT_TRUE(indexes[0].endsWith(QStringLiteral("(doccode, matcode, cv1, cv2, cv3, cv4, cv5, digit)"))) << indexes[0].toStdString();
+  EXPECT_TRUE(indexes[1].endsWith(QStringLiteral("(docdate, docstatus, formid, stcode, doccode)"))) << indexes[1].toStdString();
 
   // A second copy finds tables and writes nothing.
   r = runTool({QStringLiteral("copy"), path, target.uri()});
