@@ -363,7 +363,7 @@ void ReportDesigner::addBand(report::BandType type) {
 }
 
 void ReportDesigner::saveClick() {
-  if (onSave) onSave(layout_);
+  if (onSave && !onSave(layout_)) return;  // still unsaved: leaving asks again
   undo_->setClean();
 }
 

@@ -38,7 +38,7 @@ class ReportDesigner : public QDialog {
                  QWidget* parent = nullptr);
   ~ReportDesigner() override;
 
-  std::function<void(const report::ReportLayout&)> onSave;
+  std::function<bool(const report::ReportLayout&)> onSave;  // false: not saved (it said why)
   std::function<void(const report::ReportLayout&)> onPreview;
 
   const report::ReportLayout& layout() const { return layout_; }

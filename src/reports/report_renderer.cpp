@@ -29,6 +29,7 @@ struct Aggregate {
   QString field;
   AggScope scope;
   int level = 0;  // Group scope: the group level (0 outermost)
+  int section = -1;  // the list whose rows it counts; -1 for a set no detail band iterates
   double sum = 0, max = 0, min = 0;
   long count = 0;
   void reset() { sum = max = min = 0, count = 0; }
@@ -68,7 +69,16 @@ struct PreparedObject {
 struct PreparedBand {
   const ReportBand* band;
   std::vector<PreparedObject> objects;
-  int level = -1;  // group bands: their group level
+  int level = -1;  // group bands: their group level; -1 for a list's header or footer
+  int section = -1;  // detail and group bands: the list they belong to
+};
+
+// One list of the layout: a detail band, the data set it iterates and its groups.
+struct Section {
+  QString dataset;
+  size_t detail = 0;  // index into the prepared bands
+  QStringList groupFields;  // outer first
+  bool hideHeaderIfEmpty = false;
 };
 
 struct BandInstance {
@@ -103,6 +113,9 @@ class ReportRenderer::Impl {
     out_.landscape = p.landscape;
     bodyTop_ = mmToUnits(p.top);
     bodyLeft_ = mmToUnits(p.left);
+    // A list over a set the form does not offer would print nothing without a word.
+    const QString unoffered = unofferedDataset(layout_, data_.names());
+    if (!unoffered.isEmpty()) throw RenderStopped(unoffered);
     prepare();
     paginate();
     // The page count is known only now.
@@ -136,14 +149,22 @@ class ReportRenderer::Impl {
     return int(out_.fonts.size()) - 1;
   }
 
-  AggScope scopeFor(const PreparedBand& band, const QString& dataset) const {
-    if (dataset.compare(iterated_, Qt::CaseInsensitive) != 0) return AggScope::Whole;
+  // The list iterating a data set; -1 when no detail band does.
+  int sectionOf(const QString& dataset) const {
+    for (size_t s = 0; s < sections_.size(); ++s)
+      if (sections_[s].dataset.compare(dataset, Qt::CaseInsensitive) == 0) return int(s);
+    return -1;
+  }
+
+  AggScope scopeFor(const PreparedBand& band, int section) const {
+    if (section < 0) return AggScope::Whole;
     switch (band.band->type) {
       case BandType::Title: return AggScope::Whole;
       case BandType::PageHeader:
       case BandType::PageFooter: return AggScope::Page;
       case BandType::GroupHeader:
-      case BandType::GroupFooter: return band.level >= 0 ? AggScope::Group : AggScope::Report;
+      case BandType::GroupFooter:
+        return band.level >= 0 && band.section == section ? AggScope::Group : AggScope::Report;
       default: return AggScope::Report;
     }
   }
@@ -180,7 +201,8 @@ class ReportRenderer::Impl {
                                                   : AggFunc::Min;
       total.dataset = a.captured(2);
       total.field = a.captured(3);
-      total.scope = scopeFor(band, total.dataset);
+      total.section = sectionOf(total.dataset);
+      total.scope = scopeFor(band, total.section);
       total.level = band.level;
       aggregates_.push_back(total);
       const int k = int(aggregates_.size()) - 1;
@@ -240,13 +262,39 @@ class ReportRenderer::Impl {
     return parts;
   }
 
+  // Each detail band starts a list. A group band belongs to the list over its groupBy's data
+  // set (the first list when none iterates it); a header or footer band to the list it names.
+  void placeInSection(PreparedBand& pb) {
+    const ReportBand& band = *pb.band;
+    if (band.type == BandType::Detail) {
+      pb.section = int(sections_.size());
+      sections_.push_back({iteratedDataset(band), prepared_.size() - 1, {}, band.hideHeaderIfEmpty});
+    }
+  }
+
+  void placeInGroup(PreparedBand& pb) {
+    const ReportBand& band = *pb.band;
+    if (band.type != BandType::GroupHeader && band.type != BandType::GroupFooter) return;
+    if (band.groupBy.isEmpty()) {
+      if (!band.dataset.isEmpty()) pb.section = sectionOf(band.dataset);
+      return;
+    }
+    pb.section = std::max(0, sectionOf(band.groupBy.section(u'.', 0, 0)));
+    if (size_t(pb.section) >= sections_.size()) return;  // no list at all
+    QStringList& fields = sections_[size_t(pb.section)].groupFields;
+    const auto same = [&band](const QString& f) { return f.compare(band.groupBy, Qt::CaseInsensitive) == 0; };
+    if (std::none_of(fields.begin(), fields.end(), same)) fields << band.groupBy;
+    pb.level = int(std::find_if(fields.begin(), fields.end(), same) - fields.begin());
+  }
+
   void prepare() {
-    iterated_ = layout_.detailDataset();
-    groupFields_ = layout_.groupFields();
     for (const ReportBand& band : layout_.bands) {
-      PreparedBand pb;
-      pb.band = &band;
-      if (!band.groupBy.isEmpty()) pb.level = int(groupFields_.indexOf(band.groupBy));
+      prepared_.push_back({&band, {}, -1, -1});
+      placeInSection(prepared_.back());
+    }
+    for (PreparedBand& pb : prepared_) placeInGroup(pb);
+    for (PreparedBand& pb : prepared_) {
+      const ReportBand& band = *pb.band;
       for (const ReportObject& o : band.objects) {
         PreparedObject po;
         po.object = &o;
@@ -258,7 +306,6 @@ class ReportRenderer::Impl {
         }
         pb.objects.push_back(std::move(po));
       }
-      prepared_.push_back(std::move(pb));
     }
     // Totals over every row of a set, known before the first page.
     for (Aggregate& a : aggregates_) {
@@ -271,9 +318,10 @@ class ReportRenderer::Impl {
   }
 
   // ----- evaluating -----
+  // A set a list iterates shows the list's row; any other set its current row.
   int rowOf(const QString& dataset) const {
-    if (dataset.compare(iterated_, Qt::CaseInsensitive) == 0) return iterRow_;
-    return data_.currentRow(dataset);
+    const auto it = listRows_.find(dataset.toLower());
+    return it != listRows_.end() ? *it : data_.currentRow(dataset);
   }
 
   QString fieldText(const QString& dataset, const QString& field, const QString& format) {
@@ -476,9 +524,11 @@ class ReportRenderer::Impl {
         if (pb.band->type == BandType::Title) placeRaw(pb);
     for (const PreparedBand& pb : prepared_)
       if (pb.band->type == BandType::PageHeader) placeRaw(pb);
-    if (inGroups_)
-      for (const PreparedBand& pb : prepared_)
-        if (pb.band->type == BandType::GroupHeader && pb.band->repeatOnNewPage) placeRaw(pb);
+    // Inside a list its header and (once started) its group headers can repeat.
+    for (const PreparedBand& pb : prepared_)
+      if (pb.band->type == BandType::GroupHeader && pb.band->repeatOnNewPage && pb.section == listing_ &&
+          listing_ >= 0 && (pb.level < 0 || inGroups_))
+        placeRaw(pb);
     pageStart_ = y_;
   }
 
@@ -507,64 +557,84 @@ class ReportRenderer::Impl {
     y_ += inst.height;
   }
 
-  void bands(BandType type, int level, bool outerFirst) {
+  // The bands of a type of one list (-1: of none) from a group level inward.
+  void bands(BandType type, int section, int level, bool outerFirst) {
     std::vector<const PreparedBand*> found;
     for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == type && pb.level >= level) found.push_back(&pb);
+      if (pb.band->type == type && pb.section == section && pb.level >= level) found.push_back(&pb);
     std::stable_sort(found.begin(), found.end(), [outerFirst](const PreparedBand* a, const PreparedBand* b) {
       return outerFirst ? a->level < b->level : a->level > b->level;
     });
     for (const PreparedBand* pb : found) place(*pb);
   }
 
-  void commitRow() {
-    RecordSet* rows = data_.find(iterated_);
+  // A list's header or footer band: outside its groups.
+  void edgeBands(BandType type, int section) {
+    for (const PreparedBand& pb : prepared_)
+      if (pb.band->type == type && pb.section == section && pb.level < 0) place(pb);
+  }
+
+  void commitRow(int section, RecordSet& rows, int row) {
     for (Aggregate& a : aggregates_) {
-      if (a.scope == AggScope::Whole || a.dataset.compare(iterated_, Qt::CaseInsensitive) != 0) continue;
-      const int col = rows->fieldIndex(a.field);
-      if (col >= 0 || a.func == AggFunc::Count) a.add(col >= 0 ? cellToDouble(rows->cell(iterRow_, col)) : 0);
+      if (a.scope == AggScope::Whole || a.section != section) continue;
+      const int col = rows.fieldIndex(a.field);
+      if (col >= 0 || a.func == AggFunc::Count) a.add(col >= 0 ? cellToDouble(rows.cell(row, col)) : 0);
     }
   }
 
   // The outermost group level whose field changed between two rows; -1 when none did.
-  int changedLevel(RecordSet& rows, int before, int after) const {
-    for (int level = 0; level < groupFields_.size(); ++level) {
-      const QString field = groupFields_[level].section(u'.', 1);
+  int changedLevel(const QStringList& groupFields, RecordSet& rows, int before, int after) const {
+    for (int level = 0; level < groupFields.size(); ++level) {
+      const QString field = groupFields[level].section(u'.', 1);
       const int col = rows.fieldIndex(field);
       if (col >= 0 && !cellsEqual(rows.cell(before, col), rows.cell(after, col))) return level;
     }
     return -1;
   }
 
+  // Each list in band order: its header, its rows with their groups, its footer. A list
+  // over no rows prints nothing, and not its header and footer either when it says so.
   void paginate() {
-    RecordSet* rows = data_.find(iterated_);
-    const PreparedBand* detail = nullptr;
-    for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == BandType::Detail) detail = &pb;
-    const int count = rows != nullptr && detail != nullptr ? rows->recordCount() : 0;
-    iterRow_ = count > 0 ? 0 : data_.currentRow(iterated_);
+    int total = 0;
+    for (const Section& list : sections_) {
+      const RecordSet* rows = data_.find(list.dataset);
+      const int count = rows != nullptr ? rows->recordCount() : 0;
+      total += count;
+      listRows_.insert(list.dataset.toLower(), count == 0 ? data_.currentRow(list.dataset) : 0);
+    }
     startPage();
     QElapsedTimer sinceReported;
-    for (int r = 0; r < count; ++r) {
-      if (progress && (r == 0 || sinceReported.hasExpired(50))) {
-        if (!progress(r, count)) throw RenderStopped(cancelledMessage(), true);
-        sinceReported.start();
+    int done = 0;
+    for (int s = 0; s < int(sections_.size()); ++s) {
+      const Section& list = sections_[size_t(s)];
+      RecordSet* rows = data_.find(list.dataset);
+      const int count = rows != nullptr ? rows->recordCount() : 0;
+      if (count == 0 && list.hideHeaderIfEmpty) continue;
+      edgeBands(BandType::GroupHeader, s);
+      listing_ = s;
+      for (int r = 0; r < count; ++r, ++done) {
+        if (progress && (done == 0 || sinceReported.hasExpired(50))) {
+          if (!progress(done, total)) throw RenderStopped(cancelledMessage(), true);
+          sinceReported.start();
+        }
+        const int level = r == 0 ? 0 : changedLevel(list.groupFields, *rows, r - 1, r);
+        if (r > 0 && level >= 0) bands(BandType::GroupFooter, s, level, false);  // still on the last row
+        listRows_.insert(list.dataset.toLower(), r);
+        if (level >= 0 && !list.groupFields.isEmpty()) {
+          for (Aggregate& a : aggregates_)
+            if (a.scope == AggScope::Group && a.section == s && a.level >= level) a.reset();
+          inGroups_ = true;
+          bands(BandType::GroupHeader, s, level, true);
+        }
+        place(prepared_[list.detail]);
+        commitRow(s, *rows, r);
       }
-      const int level = r == 0 ? 0 : changedLevel(*rows, r - 1, r);
-      if (r > 0 && level >= 0) bands(BandType::GroupFooter, level, false);  // still on the last row
-      iterRow_ = r;
-      if (level >= 0 && !groupFields_.isEmpty()) {
-        for (Aggregate& a : aggregates_)
-          if (a.scope == AggScope::Group && a.level >= level) a.reset();
-        inGroups_ = true;
-        bands(BandType::GroupHeader, level, true);
-      }
-      place(*detail);
-      commitRow();
+      if (count > 0 && !list.groupFields.isEmpty()) bands(BandType::GroupFooter, s, 0, false);
+      inGroups_ = false;
+      listing_ = -1;
+      edgeBands(BandType::GroupFooter, s);
     }
-    if (count > 0 && !groupFields_.isEmpty()) bands(BandType::GroupFooter, 0, false);
-    inGroups_ = false;
-    bands(BandType::Summary, -1, true);
+    bands(BandType::Summary, -1, -1, true);
     finishPage();
   }
 
@@ -579,9 +649,9 @@ class ReportRenderer::Impl {
   QHash<QString, int> imageIds_;
   QHash<QString, int> bound_;
   std::set<QString> reported_;
-  QString iterated_;
-  QStringList groupFields_;
-  int iterRow_ = -1;
+  std::vector<Section> sections_;
+  QHash<QString, int> listRows_;  // by lower-case data set name: the row its list is on
+  int listing_ = -1;  // the list whose rows are being placed
   bool inGroups_ = false;
   double bodyTop_ = 0, bodyLeft_ = 0, y_ = 0, pageStart_ = 0;
 };

@@ -147,7 +147,10 @@ TEST_F(Designer, FieldsDroppedAndObjectsPlacedLandOnTheirBand) {
 
 TEST_F(Designer, SaveHandsTheLayoutOverAndMarksItClean) {
   std::vector<report::ReportLayout> saved;
-  designer->onSave = [&](const report::ReportLayout& l) { saved.push_back(l); };
+  designer->onSave = [&](const report::ReportLayout& l) {
+    saved.push_back(l);
+    return true;
+  };
   designer->selectObject(QStringLiteral("a"));
   QTest::keyClick(designer.get(), Qt::Key_Delete);
   EXPECT_FALSE(designer->undoStack()->isClean());
@@ -155,6 +158,14 @@ TEST_F(Designer, SaveHandsTheLayoutOverAndMarksItClean) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].bands[1].objects.empty());
   EXPECT_TRUE(designer->undoStack()->isClean());
+}
+
+TEST_F(Designer, ASaveThePrintManagerRefusesLeavesTheChangesUnsaved) {
+  designer->onSave = [](const report::ReportLayout&) { return false; };
+  designer->selectObject(QStringLiteral("a"));
+  QTest::keyClick(designer.get(), Qt::Key_Delete);
+  designer->BT_save->trigger();
+  EXPECT_FALSE(designer->undoStack()->isClean());
 }
 
 }  // namespace
