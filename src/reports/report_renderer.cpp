@@ -2,6 +2,7 @@
 
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
+#include "reports/report_lists.h"
 #include "reports/report_script.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ struct Aggregate {
   QString field;
   AggScope scope;
   int level = 0;  // Group scope: the group level (0 outermost)
-  int section = -1;  // the list whose rows it counts; -1 for a set no detail band iterates
+  int list = -1;  // the list whose rows it counts; -1 for a set no detail band iterates
   double sum = 0, max = 0, min = 0;
   long count = 0;
   void reset() { sum = max = min = 0, count = 0; }
@@ -70,15 +71,7 @@ struct PreparedBand {
   const ReportBand* band;
   std::vector<PreparedObject> objects;
   int level = -1;  // group bands: their group level; -1 for a list's header or footer
-  int section = -1;  // detail and group bands: the list they belong to
-};
-
-// One list of the layout: a detail band, the data set it iterates and its groups.
-struct Section {
-  QString dataset;
-  size_t detail = 0;  // index into the prepared bands
-  QStringList groupFields;  // outer first
-  bool hideHeaderIfEmpty = false;
+  int list = -1;  // detail and group bands: the list they belong to
 };
 
 struct BandInstance {
@@ -149,22 +142,15 @@ class ReportRenderer::Impl {
     return int(out_.fonts.size()) - 1;
   }
 
-  // The list iterating a data set; -1 when no detail band does.
-  int sectionOf(const QString& dataset) const {
-    for (size_t s = 0; s < sections_.size(); ++s)
-      if (sections_[s].dataset.compare(dataset, Qt::CaseInsensitive) == 0) return int(s);
-    return -1;
-  }
-
-  AggScope scopeFor(const PreparedBand& band, int section) const {
-    if (section < 0) return AggScope::Whole;
+  AggScope scopeFor(const PreparedBand& band, int list) const {
+    if (list < 0) return AggScope::Whole;
     switch (band.band->type) {
       case BandType::Title: return AggScope::Whole;
       case BandType::PageHeader:
       case BandType::PageFooter: return AggScope::Page;
       case BandType::GroupHeader:
       case BandType::GroupFooter:
-        return band.level >= 0 && band.section == section ? AggScope::Group : AggScope::Report;
+        return band.level >= 0 && band.list == list ? AggScope::Group : AggScope::Report;
       default: return AggScope::Report;
     }
   }
@@ -201,8 +187,8 @@ class ReportRenderer::Impl {
                                                   : AggFunc::Min;
       total.dataset = a.captured(2);
       total.field = a.captured(3);
-      total.section = sectionOf(total.dataset);
-      total.scope = scopeFor(band, total.section);
+      total.list = lists_.listOf(total.dataset);
+      total.scope = scopeFor(band, total.list);
       total.level = band.level;
       aggregates_.push_back(total);
       const int k = int(aggregates_.size()) - 1;
@@ -262,37 +248,10 @@ class ReportRenderer::Impl {
     return parts;
   }
 
-  // Each detail band starts a list. A group band belongs to the list over its groupBy's data
-  // set (the first list when none iterates it); a header or footer band to the list it names.
-  void placeInSection(PreparedBand& pb) {
-    const ReportBand& band = *pb.band;
-    if (band.type == BandType::Detail) {
-      pb.section = int(sections_.size());
-      sections_.push_back({iteratedDataset(band), prepared_.size() - 1, {}, band.hideHeaderIfEmpty});
-    }
-  }
-
-  void placeInGroup(PreparedBand& pb) {
-    const ReportBand& band = *pb.band;
-    if (band.type != BandType::GroupHeader && band.type != BandType::GroupFooter) return;
-    if (band.groupBy.isEmpty()) {
-      if (!band.dataset.isEmpty()) pb.section = sectionOf(band.dataset);
-      return;
-    }
-    pb.section = std::max(0, sectionOf(band.groupBy.section(u'.', 0, 0)));
-    if (size_t(pb.section) >= sections_.size()) return;  // no list at all
-    QStringList& fields = sections_[size_t(pb.section)].groupFields;
-    const auto same = [&band](const QString& f) { return f.compare(band.groupBy, Qt::CaseInsensitive) == 0; };
-    if (std::none_of(fields.begin(), fields.end(), same)) fields << band.groupBy;
-    pb.level = int(std::find_if(fields.begin(), fields.end(), same) - fields.begin());
-  }
-
   void prepare() {
-    for (const ReportBand& band : layout_.bands) {
-      prepared_.push_back({&band, {}, -1, -1});
-      placeInSection(prepared_.back());
-    }
-    for (PreparedBand& pb : prepared_) placeInGroup(pb);
+    lists_ = layoutLists(layout_);
+    for (size_t i = 0; i < layout_.bands.size(); ++i)
+      prepared_.push_back({&layout_.bands[i], {}, lists_.bands[i].level, lists_.bands[i].list});
     for (PreparedBand& pb : prepared_) {
       const ReportBand& band = *pb.band;
       for (const ReportObject& o : band.objects) {
@@ -526,7 +485,7 @@ class ReportRenderer::Impl {
       if (pb.band->type == BandType::PageHeader) placeRaw(pb);
     // Inside a list its header and (once started) its group headers can repeat.
     for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == BandType::GroupHeader && pb.band->repeatOnNewPage && pb.section == listing_ &&
+      if (pb.band->type == BandType::GroupHeader && pb.band->repeatOnNewPage && pb.list == listing_ &&
           listing_ >= 0 && (pb.level < 0 || inGroups_))
         placeRaw(pb);
     pageStart_ = y_;
@@ -558,10 +517,10 @@ class ReportRenderer::Impl {
   }
 
   // The bands of a type of one list (-1: of none) from a group level inward.
-  void bands(BandType type, int section, int level, bool outerFirst) {
+  void bands(BandType type, int list, int level, bool outerFirst) {
     std::vector<const PreparedBand*> found;
     for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == type && pb.section == section && pb.level >= level) found.push_back(&pb);
+      if (pb.band->type == type && pb.list == list && pb.level >= level) found.push_back(&pb);
     std::stable_sort(found.begin(), found.end(), [outerFirst](const PreparedBand* a, const PreparedBand* b) {
       return outerFirst ? a->level < b->level : a->level > b->level;
     });
@@ -569,14 +528,14 @@ class ReportRenderer::Impl {
   }
 
   // A list's header or footer band: outside its groups.
-  void edgeBands(BandType type, int section) {
+  void edgeBands(BandType type, int list) {
     for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == type && pb.section == section && pb.level < 0) place(pb);
+      if (pb.band->type == type && pb.list == list && pb.level < 0) place(pb);
   }
 
-  void commitRow(int section, RecordSet& rows, int row) {
+  void commitRow(int list, RecordSet& rows, int row) {
     for (Aggregate& a : aggregates_) {
-      if (a.scope == AggScope::Whole || a.section != section) continue;
+      if (a.scope == AggScope::Whole || a.list != list) continue;
       const int col = rows.fieldIndex(a.field);
       if (col >= 0 || a.func == AggFunc::Count) a.add(col >= 0 ? cellToDouble(rows.cell(row, col)) : 0);
     }
@@ -596,7 +555,7 @@ class ReportRenderer::Impl {
   // over no rows prints nothing, and not its header and footer either when it says so.
   void paginate() {
     int total = 0;
-    for (const Section& list : sections_) {
+    for (const ReportList& list : lists_.lists) {
       const RecordSet* rows = data_.find(list.dataset);
       const int count = rows != nullptr ? rows->recordCount() : 0;
       total += count;
@@ -605,8 +564,8 @@ class ReportRenderer::Impl {
     startPage();
     QElapsedTimer sinceReported;
     int done = 0;
-    for (int s = 0; s < int(sections_.size()); ++s) {
-      const Section& list = sections_[size_t(s)];
+    for (int s = 0; s < int(lists_.lists.size()); ++s) {
+      const ReportList& list = lists_.lists[size_t(s)];
       RecordSet* rows = data_.find(list.dataset);
       const int count = rows != nullptr ? rows->recordCount() : 0;
       if (count == 0 && list.hideHeaderIfEmpty) continue;
@@ -622,7 +581,7 @@ class ReportRenderer::Impl {
         listRows_.insert(list.dataset.toLower(), r);
         if (level >= 0 && !list.groupFields.isEmpty()) {
           for (Aggregate& a : aggregates_)
-            if (a.scope == AggScope::Group && a.section == s && a.level >= level) a.reset();
+            if (a.scope == AggScope::Group && a.list == s && a.level >= level) a.reset();
           inGroups_ = true;
           bands(BandType::GroupHeader, s, level, true);
         }
@@ -649,7 +608,7 @@ class ReportRenderer::Impl {
   QHash<QString, int> imageIds_;
   QHash<QString, int> bound_;
   std::set<QString> reported_;
-  std::vector<Section> sections_;
+  LayoutLists lists_;
   QHash<QString, int> listRows_;  // by lower-case data set name: the row its list is on
   int listing_ = -1;  // the list whose rows are being placed
   bool inGroups_ = false;
