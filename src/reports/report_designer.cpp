@@ -408,6 +408,9 @@ void ReportDesigner::fillPanel() {
     const report::ReportBand& band = layout_.bands[size_t(*b)];
     bandHeight->setValue(band.height);
     bandDataset->setCurrentText(band.dataset);
+    // A detail band naming no set lists "DTtable".
+    bandDataset->lineEdit()->setPlaceholderText(
+        band.type == report::BandType::Detail ? QString::fromLatin1(report::kDetailSet) : QString());
     bandGroupBy->setText(band.groupBy);
     bandHideHeader->setChecked(band.hideHeaderIfEmpty);
     bandHideHeader->setEnabled(band.type == report::BandType::Detail);
