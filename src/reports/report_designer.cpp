@@ -154,11 +154,15 @@ void ReportDesigner::buildUi() {
   auto* bandPage = new QWidget;
   auto* bandForm = new QFormLayout(bandPage);
   bandHeight = mmBox(bandPage);
-  bandDataset = new QLineEdit(bandPage);
+  bandDataset = new QComboBox(bandPage);
+  bandDataset->setEditable(true);
+  bandDataset->addItems(data_.names());
   bandGroupBy = new QLineEdit(bandPage);
+  bandHideHeader = new QCheckBox(QStringLiteral("无数据时不打印表头表尾"), bandPage);
   bandForm->addRow(QStringLiteral("高度"), bandHeight);
   bandForm->addRow(QStringLiteral("数据集"), bandDataset);
   bandForm->addRow(QStringLiteral("分组字段"), bandGroupBy);
+  bandForm->addRow(QString(), bandHideHeader);
   auto* objectPage = new QWidget;
   auto* form = new QFormLayout(objectPage);
   propText = new QLineEdit(objectPage);
@@ -197,11 +201,12 @@ void ReportDesigner::buildUi() {
   split->setSizes({180, 700, 220});
   outer->addWidget(split, 1);
 
-  for (QLineEdit* e : {propText, propFont, propFormat, propBorder, bandDataset, bandGroupBy})
+  for (QLineEdit* e : {propText, propFont, propFormat, propBorder, bandDataset->lineEdit(), bandGroupBy})
     connect(e, &QLineEdit::editingFinished, this, [this] { panelEdited(); });
+  connect(bandDataset, &QComboBox::activated, this, [this] { panelEdited(); });
   for (QDoubleSpinBox* b : {propX, propY, propW, propH, propSize, bandHeight})
     connect(b, &QDoubleSpinBox::valueChanged, this, [this] { panelEdited(); });
-  for (QCheckBox* c : {propBold, propWrap, propAutoHeight, pageLandscape})
+  for (QCheckBox* c : {propBold, propWrap, propAutoHeight, pageLandscape, bandHideHeader})
     connect(c, &QCheckBox::toggled, this, [this] { panelEdited(); });
   for (QComboBox* c : {propAlign, pagePaper})
     connect(c, &QComboBox::currentIndexChanged, this, [this] { panelEdited(); });
@@ -363,7 +368,7 @@ void ReportDesigner::addBand(report::BandType type) {
 }
 
 void ReportDesigner::saveClick() {
-  if (onSave) onSave(layout_);
+  if (onSave && !onSave(layout_)) return;  // still unsaved: leaving asks again
   undo_->setClean();
 }
 
@@ -402,8 +407,13 @@ void ReportDesigner::fillPanel() {
     panel_->setCurrentIndex(1);
     const report::ReportBand& band = layout_.bands[size_t(*b)];
     bandHeight->setValue(band.height);
-    bandDataset->setText(band.dataset);
+    bandDataset->setCurrentText(band.dataset);
+    // A detail band naming no set lists "DTtable".
+    bandDataset->lineEdit()->setPlaceholderText(
+        band.type == report::BandType::Detail ? QString::fromLatin1(report::kDetailSet) : QString());
     bandGroupBy->setText(band.groupBy);
+    bandHideHeader->setChecked(band.hideHeaderIfEmpty);
+    bandHideHeader->setEnabled(band.type == report::BandType::Detail);
   } else {
     panel_->setCurrentIndex(0);
     pagePaper->setCurrentText(layout_.page.size);
@@ -434,8 +444,9 @@ void ReportDesigner::panelEdited() {
   } else if (panel_->currentIndex() == 1 && selectedBand()) {
     report::ReportBand& band = changed.bands[size_t(*selectedBand())];
     band.height = bandHeight->value();
-    band.dataset = bandDataset->text();
+    band.dataset = bandDataset->currentText();
     band.groupBy = bandGroupBy->text();
+    band.hideHeaderIfEmpty = bandHideHeader->isChecked();
   } else if (panel_->currentIndex() == 0) {
     report::PageSetup& page = changed.page;
     page.size = pagePaper->currentText();

@@ -38,7 +38,7 @@ class ReportDesigner : public QDialog {
                  QWidget* parent = nullptr);
   ~ReportDesigner() override;
 
-  std::function<void(const report::ReportLayout&)> onSave;
+  std::function<bool(const report::ReportLayout&)> onSave;  // false: not saved (it said why)
   std::function<void(const report::ReportLayout&)> onPreview;
 
   const report::ReportLayout& layout() const { return layout_; }
@@ -74,9 +74,10 @@ class ReportDesigner : public QDialog {
   // ----- the property panel -----
   QLineEdit* propText;
   QDoubleSpinBox *propX, *propY, *propW, *propH, *propSize, *bandHeight;
-  QCheckBox *propBold, *propWrap, *propAutoHeight, *pageLandscape;
+  QCheckBox *propBold, *propWrap, *propAutoHeight, *pageLandscape, *bandHideHeader;
   QComboBox *propAlign, *pagePaper;
-  QLineEdit *propFormat, *propBorder, *propFont, *bandDataset, *bandGroupBy;
+  QComboBox* bandDataset;  // the data sets offered, or a name typed
+  QLineEdit *propFormat, *propBorder, *propFont, *bandGroupBy;
   QAction *BT_save, *BT_preview, *BT_undo, *BT_redo, *BT_zoomIn, *BT_zoomOut, *BT_delete, *BT_close;
 
  protected:

@@ -142,8 +142,26 @@ const ReportBand* ReportLayout::firstBand(BandType type) const {
 
 QString ReportLayout::detailDataset() const {
   const ReportBand* d = firstBand(BandType::Detail);
-  if (d == nullptr) return {};
-  return d->dataset.isEmpty() ? QStringLiteral("DTtable") : d->dataset;
+  return d == nullptr ? QString() : iteratedDataset(*d);
+}
+
+QString iteratedDataset(const ReportBand& detail) {
+  return detail.dataset.isEmpty() ? QString::fromLatin1(kDetailSet) : detail.dataset;
+}
+
+QString unofferedDataset(const ReportLayout& layout, const QStringList& offered) {
+  int ordinal = 0;
+  for (const ReportBand& b : layout.bands) {
+    if (b.type != BandType::Detail) continue;
+    ++ordinal;
+    const QString name = iteratedDataset(b);
+    // "DTtable" is every new layout's list: on a form without detail rows it lists nothing.
+    if (!offered.contains(name, Qt::CaseInsensitive) && name.compare(QLatin1String(kDetailSet), Qt::CaseInsensitive) != 0)
+      return QStringLiteral("第 %1 个明细带的数据集“%2”不是本表单提供的数据集（可用：%3）")
+          .arg(ordinal)
+          .arg(name, offered.join(QStringLiteral("、")));
+  }
+  return {};
 }
 
 QStringList ReportLayout::groupFields() const {
@@ -232,6 +250,7 @@ ReportLayout parseLayout(const QString& source) {
     band.dataset = text(bo, "dataset");
     band.groupBy = text(bo, "groupBy");
     band.repeatOnNewPage = flag(bo, "repeatOnNewPage", false);
+    band.hideHeaderIfEmpty = flag(bo, "hideHeaderIfEmpty", false);
     const QJsonValue objects = bo.value(QStringLiteral("objects"));
     if (!objects.isUndefined() && !objects.isArray()) throw LayoutError(QStringLiteral("“objects”应是数组"));
     for (const QJsonValue& ov : objects.toArray()) {
@@ -241,7 +260,7 @@ ReportLayout parseLayout(const QString& source) {
       ids.insert(ob.id);
       band.objects.push_back(std::move(ob));
     }
-    band.extra = unknownKeys(bo, {"type", "height", "dataset", "groupBy", "repeatOnNewPage", "objects"});
+    band.extra = unknownKeys(bo, {"type", "height", "dataset", "groupBy", "repeatOnNewPage", "hideHeaderIfEmpty", "objects"});
     layout.bands.push_back(std::move(band));
   }
   // Objects without an id (or with a repeated one) get fresh ids, so the designer can address them.
@@ -272,6 +291,7 @@ QString writeLayout(const ReportLayout& layout) {
     if (!b.dataset.isEmpty()) bo.insert(QStringLiteral("dataset"), b.dataset);
     if (!b.groupBy.isEmpty()) bo.insert(QStringLiteral("groupBy"), b.groupBy);
     if (b.repeatOnNewPage) bo.insert(QStringLiteral("repeatOnNewPage"), true);
+    if (b.hideHeaderIfEmpty) bo.insert(QStringLiteral("hideHeaderIfEmpty"), true);
     QJsonArray objects;
     for (const ReportObject& o : b.objects) objects.append(writeObject(o));
     bo.insert(QStringLiteral("objects"), objects);

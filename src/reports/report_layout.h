@@ -48,11 +48,16 @@ struct ReportObject {
 struct ReportBand {
   BandType type = BandType::Detail;
   double height = 8;    // mm
-  QString dataset;      // detail: the data set it iterates (default "DTtable")
-  QString groupBy;      // group header/footer: "dataset.field" whose change starts a group
+  // Detail: the data set it iterates (default "DTtable"). A group header or footer with no
+  // groupBy but a data set is that detail band's header (before its first row) or footer.
+  QString dataset;
+  // Group header/footer: "dataset.field" whose change starts a group of the detail band over
+  // that data set (of the first detail band when none iterates it).
+  QString groupBy;
   bool repeatOnNewPage = false;  // group headers: repeated under the page header
   std::vector<ReportObject> objects;
   QJsonObject extra;
+  bool hideHeaderIfEmpty = false;  // detail: no header or footer band when its set has no rows
   bool operator==(const ReportBand&) const = default;
 };
 
@@ -73,7 +78,7 @@ struct ReportLayout {
   bool operator==(const ReportLayout&) const = default;
 
   const ReportBand* firstBand(BandType type) const;
-  // The data set the detail band iterates: "DTtable" when it names none; empty without one.
+  // The data set the first detail band iterates: "DTtable" when it names none; empty without one.
   QString detailDataset() const;
   // The group fields, outer first, in the order their header (or footer) bands appear.
   QStringList groupFields() const;
@@ -99,6 +104,14 @@ ReportLayout parseLayout(const QString& text);
 QString writeLayout(const ReportLayout& layout);
 // A blank layout: A4, a title, a page header, a detail band over "DTtable" and a page footer.
 ReportLayout blankLayout();
+
+inline const char* const kDetailSet = "DTtable";  // the calling window's detail rows
+// The data set a detail band iterates: its own, "DTtable" when it names none.
+QString iteratedDataset(const ReportBand& detail);
+// Why a layout cannot print over the offered data sets (names compared without case): the
+// first detail band over a set not offered, named by its place; empty when every one is.
+// "DTtable" is never refused: without detail rows its list is empty.
+QString unofferedDataset(const ReportLayout& layout, const QStringList& offered);
 
 QString bandTypeName(BandType type);     // "title", "pageHeader", ...
 QString objectTypeName(ObjectType type); // "text", "field", ...

@@ -2,6 +2,7 @@
 
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
+#include "reports/report_lists.h"
 #include "reports/report_script.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ struct Aggregate {
   QString field;
   AggScope scope;
   int level = 0;  // Group scope: the group level (0 outermost)
+  int list = -1;  // the list whose rows it counts; -1 for a set no detail band iterates
   double sum = 0, max = 0, min = 0;
   long count = 0;
   void reset() { sum = max = min = 0, count = 0; }
@@ -68,7 +70,8 @@ struct PreparedObject {
 struct PreparedBand {
   const ReportBand* band;
   std::vector<PreparedObject> objects;
-  int level = -1;  // group bands: their group level
+  int level = -1;  // group bands: their group level; -1 for a list's header or footer
+  int list = -1;  // detail and group bands: the list they belong to
 };
 
 struct BandInstance {
@@ -103,6 +106,9 @@ class ReportRenderer::Impl {
     out_.landscape = p.landscape;
     bodyTop_ = mmToUnits(p.top);
     bodyLeft_ = mmToUnits(p.left);
+    // A list over a set the form does not offer would print nothing without a word.
+    const QString unoffered = unofferedDataset(layout_, data_.names());
+    if (!unoffered.isEmpty()) throw RenderStopped(unoffered);
     prepare();
     paginate();
     // The page count is known only now.
@@ -136,14 +142,15 @@ class ReportRenderer::Impl {
     return int(out_.fonts.size()) - 1;
   }
 
-  AggScope scopeFor(const PreparedBand& band, const QString& dataset) const {
-    if (dataset.compare(iterated_, Qt::CaseInsensitive) != 0) return AggScope::Whole;
+  AggScope scopeFor(const PreparedBand& band, int list) const {
+    if (list < 0) return AggScope::Whole;
     switch (band.band->type) {
       case BandType::Title: return AggScope::Whole;
       case BandType::PageHeader:
       case BandType::PageFooter: return AggScope::Page;
       case BandType::GroupHeader:
-      case BandType::GroupFooter: return band.level >= 0 ? AggScope::Group : AggScope::Report;
+      case BandType::GroupFooter:
+        return band.level >= 0 && band.list == list ? AggScope::Group : AggScope::Report;
       default: return AggScope::Report;
     }
   }
@@ -180,7 +187,8 @@ class ReportRenderer::Impl {
                                                   : AggFunc::Min;
       total.dataset = a.captured(2);
       total.field = a.captured(3);
-      total.scope = scopeFor(band, total.dataset);
+      total.list = lists_.listOf(total.dataset);
+      total.scope = scopeFor(band, total.list);
       total.level = band.level;
       aggregates_.push_back(total);
       const int k = int(aggregates_.size()) - 1;
@@ -241,12 +249,11 @@ class ReportRenderer::Impl {
   }
 
   void prepare() {
-    iterated_ = layout_.detailDataset();
-    groupFields_ = layout_.groupFields();
-    for (const ReportBand& band : layout_.bands) {
-      PreparedBand pb;
-      pb.band = &band;
-      if (!band.groupBy.isEmpty()) pb.level = int(groupFields_.indexOf(band.groupBy));
+    lists_ = layoutLists(layout_);
+    for (size_t i = 0; i < layout_.bands.size(); ++i)
+      prepared_.push_back({&layout_.bands[i], {}, lists_.bands[i].level, lists_.bands[i].list});
+    for (PreparedBand& pb : prepared_) {
+      const ReportBand& band = *pb.band;
       for (const ReportObject& o : band.objects) {
         PreparedObject po;
         po.object = &o;
@@ -258,7 +265,6 @@ class ReportRenderer::Impl {
         }
         pb.objects.push_back(std::move(po));
       }
-      prepared_.push_back(std::move(pb));
     }
     // Totals over every row of a set, known before the first page.
     for (Aggregate& a : aggregates_) {
@@ -271,9 +277,10 @@ class ReportRenderer::Impl {
   }
 
   // ----- evaluating -----
+  // A set a list iterates shows the list's row; any other set its current row.
   int rowOf(const QString& dataset) const {
-    if (dataset.compare(iterated_, Qt::CaseInsensitive) == 0) return iterRow_;
-    return data_.currentRow(dataset);
+    const auto it = listRows_.find(dataset.toLower());
+    return it != listRows_.end() ? *it : data_.currentRow(dataset);
   }
 
   QString fieldText(const QString& dataset, const QString& field, const QString& format) {
@@ -476,9 +483,11 @@ class ReportRenderer::Impl {
         if (pb.band->type == BandType::Title) placeRaw(pb);
     for (const PreparedBand& pb : prepared_)
       if (pb.band->type == BandType::PageHeader) placeRaw(pb);
-    if (inGroups_)
-      for (const PreparedBand& pb : prepared_)
-        if (pb.band->type == BandType::GroupHeader && pb.band->repeatOnNewPage) placeRaw(pb);
+    // Inside a list its header and (once started) its group headers can repeat.
+    for (const PreparedBand& pb : prepared_)
+      if (pb.band->type == BandType::GroupHeader && pb.band->repeatOnNewPage && pb.list == listing_ &&
+          listing_ >= 0 && (pb.level < 0 || inGroups_))
+        placeRaw(pb);
     pageStart_ = y_;
   }
 
@@ -507,64 +516,84 @@ class ReportRenderer::Impl {
     y_ += inst.height;
   }
 
-  void bands(BandType type, int level, bool outerFirst) {
+  // The bands of a type of one list (-1: of none) from a group level inward.
+  void bands(BandType type, int list, int level, bool outerFirst) {
     std::vector<const PreparedBand*> found;
     for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == type && pb.level >= level) found.push_back(&pb);
+      if (pb.band->type == type && pb.list == list && pb.level >= level) found.push_back(&pb);
     std::stable_sort(found.begin(), found.end(), [outerFirst](const PreparedBand* a, const PreparedBand* b) {
       return outerFirst ? a->level < b->level : a->level > b->level;
     });
     for (const PreparedBand* pb : found) place(*pb);
   }
 
-  void commitRow() {
-    RecordSet* rows = data_.find(iterated_);
+  // A list's header or footer band: outside its groups.
+  void edgeBands(BandType type, int list) {
+    for (const PreparedBand& pb : prepared_)
+      if (pb.band->type == type && pb.list == list && pb.level < 0) place(pb);
+  }
+
+  void commitRow(int list, RecordSet& rows, int row) {
     for (Aggregate& a : aggregates_) {
-      if (a.scope == AggScope::Whole || a.dataset.compare(iterated_, Qt::CaseInsensitive) != 0) continue;
-      const int col = rows->fieldIndex(a.field);
-      if (col >= 0 || a.func == AggFunc::Count) a.add(col >= 0 ? cellToDouble(rows->cell(iterRow_, col)) : 0);
+      if (a.scope == AggScope::Whole || a.list != list) continue;
+      const int col = rows.fieldIndex(a.field);
+      if (col >= 0 || a.func == AggFunc::Count) a.add(col >= 0 ? cellToDouble(rows.cell(row, col)) : 0);
     }
   }
 
   // The outermost group level whose field changed between two rows; -1 when none did.
-  int changedLevel(RecordSet& rows, int before, int after) const {
-    for (int level = 0; level < groupFields_.size(); ++level) {
-      const QString field = groupFields_[level].section(u'.', 1);
+  int changedLevel(const QStringList& groupFields, RecordSet& rows, int before, int after) const {
+    for (int level = 0; level < groupFields.size(); ++level) {
+      const QString field = groupFields[level].section(u'.', 1);
       const int col = rows.fieldIndex(field);
       if (col >= 0 && !cellsEqual(rows.cell(before, col), rows.cell(after, col))) return level;
     }
     return -1;
   }
 
+  // Each list in band order: its header, its rows with their groups, its footer. A list
+  // over no rows prints nothing, and not its header and footer either when it says so.
   void paginate() {
-    RecordSet* rows = data_.find(iterated_);
-    const PreparedBand* detail = nullptr;
-    for (const PreparedBand& pb : prepared_)
-      if (pb.band->type == BandType::Detail) detail = &pb;
-    const int count = rows != nullptr && detail != nullptr ? rows->recordCount() : 0;
-    iterRow_ = count > 0 ? 0 : data_.currentRow(iterated_);
+    int total = 0;
+    for (const ReportList& list : lists_.lists) {
+      const RecordSet* rows = data_.find(list.dataset);
+      const int count = rows != nullptr ? rows->recordCount() : 0;
+      total += count;
+      listRows_.insert(list.dataset.toLower(), count == 0 ? data_.currentRow(list.dataset) : 0);
+    }
     startPage();
     QElapsedTimer sinceReported;
-    for (int r = 0; r < count; ++r) {
-      if (progress && (r == 0 || sinceReported.hasExpired(50))) {
-        if (!progress(r, count)) throw RenderStopped(cancelledMessage(), true);
-        sinceReported.start();
+    int done = 0;
+    for (int s = 0; s < int(lists_.lists.size()); ++s) {
+      const ReportList& list = lists_.lists[size_t(s)];
+      RecordSet* rows = data_.find(list.dataset);
+      const int count = rows != nullptr ? rows->recordCount() : 0;
+      if (count == 0 && list.hideHeaderIfEmpty) continue;
+      edgeBands(BandType::GroupHeader, s);
+      listing_ = s;
+      for (int r = 0; r < count; ++r, ++done) {
+        if (progress && (done == 0 || sinceReported.hasExpired(50))) {
+          if (!progress(done, total)) throw RenderStopped(cancelledMessage(), true);
+          sinceReported.start();
+        }
+        const int level = r == 0 ? 0 : changedLevel(list.groupFields, *rows, r - 1, r);
+        if (r > 0 && level >= 0) bands(BandType::GroupFooter, s, level, false);  // still on the last row
+        listRows_.insert(list.dataset.toLower(), r);
+        if (level >= 0 && !list.groupFields.isEmpty()) {
+          for (Aggregate& a : aggregates_)
+            if (a.scope == AggScope::Group && a.list == s && a.level >= level) a.reset();
+          inGroups_ = true;
+          bands(BandType::GroupHeader, s, level, true);
+        }
+        place(prepared_[list.detail]);
+        commitRow(s, *rows, r);
       }
-      const int level = r == 0 ? 0 : changedLevel(*rows, r - 1, r);
-      if (r > 0 && level >= 0) bands(BandType::GroupFooter, level, false);  // still on the last row
-      iterRow_ = r;
-      if (level >= 0 && !groupFields_.isEmpty()) {
-        for (Aggregate& a : aggregates_)
-          if (a.scope == AggScope::Group && a.level >= level) a.reset();
-        inGroups_ = true;
-        bands(BandType::GroupHeader, level, true);
-      }
-      place(*detail);
-      commitRow();
+      if (count > 0 && !list.groupFields.isEmpty()) bands(BandType::GroupFooter, s, 0, false);
+      inGroups_ = false;
+      listing_ = -1;
+      edgeBands(BandType::GroupFooter, s);
     }
-    if (count > 0 && !groupFields_.isEmpty()) bands(BandType::GroupFooter, 0, false);
-    inGroups_ = false;
-    bands(BandType::Summary, -1, true);
+    bands(BandType::Summary, -1, -1, true);
     finishPage();
   }
 
@@ -579,9 +608,9 @@ class ReportRenderer::Impl {
   QHash<QString, int> imageIds_;
   QHash<QString, int> bound_;
   std::set<QString> reported_;
-  QString iterated_;
-  QStringList groupFields_;
-  int iterRow_ = -1;
+  LayoutLists lists_;
+  QHash<QString, int> listRows_;  // by lower-case data set name: the row its list is on
+  int listing_ = -1;  // the list whose rows are being placed
   bool inGroups_ = false;
   double bodyTop_ = 0, bodyLeft_ = 0, y_ = 0, pageStart_ = 0;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // Lays a layout out over its data sets into pages (rendered_report.h), with no widget:
-// the title on the first page, the page header on every page, group headers and footers
-// where the value of their field changes, one detail band per row of the detail's data set,
-// the summary after the last row and the page footer at the foot of every page. A band that
-// does not fit in what is left of the page starts a new page.
+// the title on the first page, the page header on every page, then each list in band order
+// (report_lists.h): its header, one detail band per row of its own data set with group
+// headers and footers where the value of their field changes, its footer; the summary after
+// the last list and the page footer at the foot of every page. A band that does not fit in
+// what is left of the page starts a new page. A list over a data set that is not offered
+// stops the job (RenderStopped) naming its band.
 //
 // Text parts: [dataset.field] is read straight from the row; any other [expression] runs in
 // the report's script engine, where SUM/COUNT/AVG/MAX/MIN(dataset.field) are totals kept

@@ -159,11 +159,17 @@ void Tprintformat::showIssues(const report::RenderedReport& rendered) {
   port().warning(QStringLiteral("报表表达式有错误：\n") + lines.join(u'\n'));
 }
 
-void Tprintformat::storeLayout(const QString& reportname, const report::ReportLayout& layout) {
-  if (!selectLayout(reportname)) return;
+bool Tprintformat::storeLayout(const QString& reportname, const report::ReportLayout& layout) {
+  const QString unoffered = report::unofferedDataset(layout, data_.names());
+  if (!unoffered.isEmpty()) {
+    port().warning(QStringLiteral("报表格式“%1”未保存：%2").arg(reportname, unoffered));
+    return false;
+  }
+  if (!selectLayout(reportname)) return false;
   client_->edit();
   client_->fieldByName(QStringLiteral("template")).setValue(report::writeLayout(layout));
   client_->post();
+  return true;
 }
 
 void Tprintformat::BT_designClick() {
@@ -184,7 +190,7 @@ void Tprintformat::BT_designClick() {
   }
   ReportDesigner designer(layout, data_, port(), this);
   designer.setWindowTitle(QStringLiteral("报表设计 - ") + name);
-  designer.onSave = [this, name](const report::ReportLayout& saved) { storeLayout(name, saved); };
+  designer.onSave = [this, name](const report::ReportLayout& saved) { return storeLayout(name, saved); };
   designer.onPreview = [this](const report::ReportLayout& shown) {
     const std::optional<report::RenderedReport> rendered = renderCurrent(shown);
     if (!rendered) return;

@@ -94,8 +94,10 @@ class Tprintformat : public QDialog {
   using PreviewHook = std::function<void(Tprintformat&, const report::RenderedReport&)>;
   static void setPreviewHook(PreviewHook hook);
 
-  // Stores a designed layout into the current row of the copy (the designer's save).
-  void storeLayout(const QString& reportname, const report::ReportLayout& layout);
+  // Stores a designed layout into the current row of the copy (the designer's save). A layout
+  // with a list over a data set the form does not offer is refused with a message naming
+  // the band; false then.
+  bool storeLayout(const QString& reportname, const report::ReportLayout& layout);
 
  private:
   UserPort& port() const;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -160,7 +161,10 @@ TEST_F(Designer, FieldsDroppedAndObjectsPlacedLandOnTheirBand) {
 
 TEST_F(Designer, SaveHandsTheLayoutOverAndMarksItClean) {
   std::vector<report::ReportLayout> saved;
-  designer->onSave = [&](const report::ReportLayout& l) { saved.push_back(l); };
+  designer->onSave = [&](const report::ReportLayout& l) {
+    saved.push_back(l);
+    return true;
+  };
   designer->selectObject(QStringLiteral("a"));
   QTest::keyClick(designer.get(), Qt::Key_Delete);
   EXPECT_FALSE(designer->undoStack()->isClean());
@@ -168,6 +172,42 @@ TEST_F(Designer, SaveHandsTheLayoutOverAndMarksItClean) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].bands[1].objects.empty());
   EXPECT_TRUE(designer->undoStack()->isClean());
+}
+
+TEST_F(Designer, ADetailBandsDataSetIsPickedAmongTheOfferedOnesAndItsHeaderTickKept) {
+  band(1)->setSelected(true);
+  QApplication::processEvents();
+  QComboBox* datasets = nullptr;
+  for (QComboBox* c : designer->findChildren<QComboBox*>())
+    if (c->isEditable()) datasets = c;
+  ASSERT_NE(datasets, nullptr);
+  ASSERT_EQ(datasets->count(), 1);
+  EXPECT_EQ(datasets->itemText(0), QStringLiteral("DTtable"));
+  datasets->setCurrentIndex(0);
+  emit datasets->activated(0);
+  QCheckBox* tick = nullptr;
+  for (QCheckBox* c : designer->findChildren<QCheckBox*>())
+    if (c->text() == QStringLiteral("无数据时不打印表头表尾")) tick = c;
+  ASSERT_NE(tick, nullptr);
+  EXPECT_TRUE(tick->isEnabled());
+  tick->setChecked(true);
+  std::vector<report::ReportLayout> saved;
+  designer->onSave = [&](const report::ReportLayout& l) {
+    saved.push_back(l);
+    return true;
+  };
+  designer->BT_save->trigger();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].bands[1].dataset, QStringLiteral("DTtable"));
+  EXPECT_TRUE(saved[0].bands[1].hideHeaderIfEmpty);
+}
+
+TEST_F(Designer, ASaveThePrintManagerRefusesLeavesTheChangesUnsaved) {
+  designer->onSave = [](const report::ReportLayout&) { return false; };
+  designer->selectObject(QStringLiteral("a"));
+  QTest::keyClick(designer.get(), Qt::Key_Delete);
+  designer->BT_save->trigger();
+  EXPECT_FALSE(designer->undoStack()->isClean());
 }
 
 }  // namespace

@@ -106,6 +106,28 @@ TEST_F(PrintManager, TheDesignerSavesIntoTheCopyAndSaveWritesIt) {
   EXPECT_EQ(report::parseLayout(text), changed);
 }
 
+TEST_F(PrintManager, AListOverASetTheFormDoesNotOfferIsNeitherSavedNorPrinted) {
+  report::ReportLayout wrong = report::blankLayout();
+  wrong.bands[2].dataset = QStringLiteral("hdtable");
+  wrong.bands.push_back(wrong.bands[2]);
+  wrong.bands.back().dataset = QStringLiteral("库存");
+  designerSaves = wrong;
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("价目表")));
+  pf->BT_design->trigger();
+  const QString why = QStringLiteral("第 2 个明细带的数据集“库存”不是本表单提供的数据集（可用：hdtable）");
+  ASSERT_EQ(port.texts(RecordingUserPort::Kind::Warning), QStringList{QStringLiteral("报表格式“价目表”未保存：") + why});
+  EXPECT_EQ(pf->currentLayout()->bands[0].objects[0].text, QStringLiteral("价目表"));  // the copy kept its layout
+  // Printed anyway (a layout stored by another program): stopped with the same reason.
+  EXPECT_FALSE(pf->renderCurrent(wrong).has_value());
+  EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning).value(1), why);
+  // A new layout's list over "DTtable" saves on a form without detail rows, and lists nothing.
+  EXPECT_TRUE(pf->storeLayout(QStringLiteral("价目表"), report::blankLayout()));
+  const std::optional<report::RenderedReport> blank = pf->renderCurrent(report::blankLayout());
+  ASSERT_TRUE(blank.has_value());
+  EXPECT_EQ(blank->pageCount(), 1);
+}
+
 TEST_F(PrintManager, AnUnreadableLayoutIsNamedAndOpensBlank) {
   auto pf = manager();
   ASSERT_TRUE(pf->selectLayout(QStringLiteral("旧格式")));
