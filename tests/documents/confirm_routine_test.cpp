@@ -296,7 +296,9 @@ TEST_F(ConfirmManyLinesTest, AFailingLineAnywhereInALongDocumentLeavesNothing) {
                 QStringList{QStringLiteral("100")});
       continue;
     }
-    if (k.fault == Fault::RefusedByTheDatabase) EXPECT_EQ(thrown, refusedAlone);
+    if (k.fault == Fault::RefusedByTheDatabase) {
+      EXPECT_EQ(thrown, refusedAlone);
+    }
     if (k.fault == Fault::NotANumber) {
       EXPECT_EQ(result, ConfirmResult::Stopped);
       EXPECT_EQ(port.texts().last(), QStringLiteral("字段“matname”的值必须是数字：一"));

@@ -28,8 +28,9 @@ TEST_F(ThreeLevelTest, HeaderOnlyDocumentSavesAndConfirmsAfterAWarning) {
             QStringList{QStringLiteral("FY00000001|12000|2024-03-05|x'); delete from fsub; --|加急")});
   // The embedded file keeps the type a value was written with: the amount went in as a number.
   // (On the server the untyped column is text and decides the stored type itself.)
-  if (!onServer())
+  if (!onServer()) {
     EXPECT_EQ(rows(QStringLiteral("select typeof(amount) from fee_after")), QStringList{QStringLiteral("integer")});
+  }
   EXPECT_EQ(w->Label2->text(), QStringLiteral("制单: 张三 2024-03-05"));
 
   QStringList shown;

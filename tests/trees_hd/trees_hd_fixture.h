@@ -248,7 +248,9 @@ class TreesHdTest : public ::testing::Test {
     const QImage image = w->grab().toImage();
     EXPECT_FALSE(image.isNull());
     const QByteArray dir = qgetenv("QUORIN_TREES_PNG");
-    if (!dir.isEmpty()) EXPECT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png")));
+    if (!dir.isEmpty()) {
+      EXPECT_TRUE(image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".png")));
+    }
   }
 
   TempDatabase db;
