@@ -101,6 +101,8 @@ void Ttype38::showResultColumns(const StatisticStatement& statement) {
     }
     addSpecColumn(*dbg1, columnSpec);
   }
+  // The hidden-field list has no source yet: it hides nothing until it gets one.
+  gridvisible(*dbg1, nullptr, formid);
 }
 
 void Ttype38::showStatisticsPanel(bool shown) {

@@ -29,6 +29,7 @@ class YesReview : public PostingReview {
 class ChildPort : public RecordingUserPort {
  public:
   bool question(const QString&) override { return true; }
+  bool question(const QString&, const QString&) override { return true; }
 };
 
 // One user's session: its own connection, documents saved and confirmed, every outcome written

@@ -14,6 +14,8 @@
 #include "support/temp_database.h"
 
 #include <QSplitter>
+#include <algorithm>
+#include <cmath>
 
 namespace quorin::test {
 namespace {
@@ -60,6 +62,23 @@ class StatisticsDemo : public ::testing::Test {
     }
     out.sort();
     return out;
+  }
+  // Rows of "|"-joined cells: texts equal, numbers equal within a relative 1e-12.
+  static void expectRowsNear(const QStringList& actual, const QStringList& expected) {
+    ASSERT_EQ(actual.size(), expected.size()) << actual.join(u'\n').toStdString();
+    for (qsizetype r = 0; r < actual.size(); ++r) {
+      const QStringList a = actual[r].split(u'|'), e = expected[r].split(u'|');
+      ASSERT_EQ(a.size(), e.size()) << actual[r].toStdString();
+      for (qsizetype c = 0; c < a.size(); ++c) {
+        bool aNumber = false, eNumber = false;
+        const double x = a[c].toDouble(&aNumber), y = e[c].toDouble(&eNumber);
+        if (aNumber && eNumber) {
+          EXPECT_NEAR(x, y, 1e-12 * std::max(1.0, std::abs(y))) << actual[r].toStdString();
+        } else {
+          EXPECT_EQ(a[c], e[c]) << actual[r].toStdString();
+        }
+      }
+    }
   }
   void openStatistic(const QString& statisid) {
     ASSERT_TRUE(window->selectStatistic(statisid));
@@ -125,9 +144,11 @@ TEST_F(StatisticsDemo, TheQuickRunNumberOpensTheFormAndEveryStatisticAgreesWithT
 
   // By material group: highest, lowest and average price, lines, amount.
   openStatistic(QStringLiteral("4"));
-  EXPECT_EQ(result(7), fromDocuments(QStringLiteral("c.matgroup, (select groupname from imatgroup g where g.matgroup=c.matgroup), "
-                                                    "max(d.price), min(d.price), avg(d.price), count(*), sum(d.totalmoney)"),
-                                     QStringLiteral("1, 2")));
+  // An average depends on the order its prices are added in, which the plans of the two
+  // statements may choose apart: numbers agree to the last few bits.
+  expectRowsNear(result(7), fromDocuments(QStringLiteral("c.matgroup, (select groupname from imatgroup g where g.matgroup=c.matgroup), "
+                                                         "max(d.price), min(d.price), avg(d.price), count(*), sum(d.totalmoney)"),
+                                          QStringLiteral("1, 2")));
   EXPECT_GT(window->dtTable->recordCount(), 3);
 }
 

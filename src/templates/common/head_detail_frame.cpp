@@ -86,6 +86,8 @@ bool HeadDetailFrame::buildHeaderAndDetail(bool gridFormats, const QStringList& 
   }
   SysdictPickLists pickLists(engine().scratch());
   if (!formatted) addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 1, colors, pickLists));
+  // Types 20 and 30 hide the columns the hidden-field list names (none while it has no source).
+  if (formtype == 20 || formtype == 30) gridvisible(*dbg1, nullptr, formid);
   Panel3->setColors(colors);
   Panel3->build(*data_gfield, dshd, pickLists);
   detailFields->read(*data_gfield, WatchedFields::Level::Detail, alsoWatched);

@@ -138,6 +138,7 @@ bool Ttype06::Init() {
 
   SysdictPickLists pickLists(engine().scratch());
   addSpecColumns(*dbg1, buildColumns(*data_gfield, 0, colors, pickLists));
+  gridvisible(*dbg1, nullptr, formid);  // hides nothing while the hidden-field list has no source
 
   finishInit();
   hdtable1AfterScroll();
