@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Lists the slowest tests of the last ctest run in BUILD_DIR (default 10), slowest first, from
+# Lists the slowest tests (suites) of the last ctest run in BUILD_DIR (default 10), slowest first, from
 # the cost file ctest keeps for its own scheduling.
 #
 #   scripts/slowest_tests.sh BUILD_DIR [COUNT]
