@@ -9,6 +9,8 @@ packages=(
   qt6-qpa-plugins
   qt6-translations-l10n
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libpq-dev
+  libquazip1-qt6-dev qt6-charts-dev libzint-dev
+  cups printer-driver-cups-pdf zbar-tools
   postgresql-15
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei adwaita-icon-theme
