@@ -23,6 +23,7 @@
 #include "reports/report_renderer.h"
 #include "reports/report_store.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -322,6 +323,11 @@ int takeScreenshots(const QString& dbPath, const QString& dir) {
     statistics->show();
     settle();
     ok = save(framed(statistics), QDir(dir).filePath(QStringLiteral("statistics.png"))) && ok;
+    // The same result with its chart beside it.
+    statistics->chartView().button->trigger();
+    statistics->resize(1300, 480);
+    settle();
+    ok = save(framed(statistics), QDir(dir).filePath(QStringLiteral("chart.png"))) && ok;
   } else {
     std::printf("the statistics form did not open: statistics.png not written\n");
   }

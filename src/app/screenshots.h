@@ -8,7 +8,7 @@
 namespace quorin {
 
 // Writes first_start.png, login.png, main.png and, when their forms open, form.png,
-// headdetail.png, document.png, stock_balance.png, preview.png and designer.png into dir.
+// headdetail.png, document.png, stock_balance.png, statistics.png, chart.png, preview.png and designer.png into dir.
 // Returns the process exit status: 0 on success, 1 with a message on standard error otherwise.
 int takeScreenshots(const QString& dbPath, const QString& dir);
 

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -50,10 +51,12 @@ void Ttype18::buildControls() {
   dbg1->setDataSet(dtTable);
   bodyLayout->addWidget(dbg1, 1);
   setMainGrid(dbg1);
+  chart_ = addGridChart(*this, *dbg1);
 
   Panelquery = new QueryPanel(engine());
   Panelquery->setObjectName(QStringLiteral("Panelquery"));
-  Panelquery->attach(this, dbg1);
+  // The query panel stands in for the grid and its chart together.
+  Panelquery->attach(this, chart_.area);
   Panelquery->setRunHandler([this](const QString& clause) {
     // The conditions' table is not remembered: the next 打开 leaves it (the window's close
     // drops it).

@@ -13,6 +13,7 @@
 #include "engine/stock_functions.h"
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
+#include "templates/common/grid_chart.h"
 #include "templates/common/template_frame.h"
 
 #include <QPointer>
@@ -62,6 +63,8 @@ class Ttype18 : public TemplateFrame {
   FunctionParams parameters() const;
   // The remembered result table of the last 打开 (empty before).
   const QString& resultTable() const { return resultTable_; }
+  // The 图表 view beside the result grid.
+  const GridChart& chartView() const { return chart_; }
 
   // ----- data and controls -----
   Query* data_gfield;
@@ -101,6 +104,7 @@ class Ttype18 : public TemplateFrame {
   QPointer<RecordSet> caller_;
   QPointer<RecordSet> callerGfield_;
   QPointer<DataGrid> callerGrid_;
+  GridChart chart_;
 };
 
 }  // namespace quorin

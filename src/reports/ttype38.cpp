@@ -75,6 +75,8 @@ void Ttype38::buildControls() {
   dbg1->hide();
   bodyLayout->addWidget(dbg1, 1);
   setMainGrid(dbg1);
+  chart_ = addGridChart(*this, *dbg1);
+  chart_.area->hide();
 
   BT_open = new QAction(QStringLiteral("打开"), this);
   BT_open->setObjectName(QStringLiteral("BT_open"));

@@ -13,6 +13,7 @@
 #include "engine/statistics.h"
 #include "engine/user_port.h"
 #include "platform/db/db_error.h"
+#include "templates/common/grid_chart.h"
 #include "templates/common/template_frame.h"
 
 #include <vector>
@@ -55,6 +56,8 @@ class Ttype38 : public TemplateFrame {
   const QString& lastStatement() const { return lastStatement_; }
   // Moves the statistics list to the statistic of this id; false when the form has none.
   bool selectStatistic(const QString& statisid);
+  // The 图表 view beside the result grid.
+  const GridChart& chartView() const { return chart_; }
 
   // ----- data and controls -----
   Query* data_gfield;
@@ -94,6 +97,7 @@ class Ttype38 : public TemplateFrame {
 
   std::vector<FunctionParameter> parameters_;
   QString lastStatement_;
+  GridChart chart_;
 };
 
 }  // namespace quorin

@@ -107,6 +107,7 @@ void Ttype38::showResultColumns(const StatisticStatement& statement) {
 
 void Ttype38::showStatisticsPanel(bool shown) {
   Panelstatis->setVisible(shown);
+  chart_.area->setVisible(!shown);
   dbg1->setVisible(!shown);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/record_set_model.h"
 #include "support/quiet_shell.h"
+#include "templates/common/chart_panel.h"
 #include "templates/common/header_panel.h"
 
 #include <QAction>
@@ -221,6 +222,41 @@ TEST_F(PeriodWindows, StockBalanceOpensIntoAFreshTableDropsTheLastAndCleansUpOnC
   w->close();
   settle();
   EXPECT_EQ(workTables(), QStringList{});
+}
+
+TEST_F(PeriodWindows, StockBalanceDrawsItsResultInAChartBesideTheGrid) {
+  auto* w = open<Ttype18>(8010, 18);
+  ASSERT_NE(w, nullptr);
+  setDate(w->Panel3, "begindate", QDate(2026, 3, 1));
+  setDate(w->Panel3, "enddate", QDate(2026, 3, 31));
+  w->BT_open->trigger();
+  settle();
+  ASSERT_GT(w->dtTable->recordCount(), 1);
+  w->chartView().button->trigger();
+  settle();
+  ChartPanel* panel = w->chartView().panel;
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(w->dbg1->isVisible());
+
+  // 期末库存 per value of the first text column, summed over its rows in the grid's order.
+  panel->setValueFields({QStringLiteral("stock")});
+  const QString category = panel->categoryField();
+  ASSERT_FALSE(category.isEmpty());
+  EXPECT_EQ(category, panel->categoryChoices().first());
+  QStringList groups;
+  std::vector<double> stock;
+  for (int row = 0; row < w->dtTable->recordCount(); ++row) {
+    const QString name = w->dtTable->text(row, w->dtTable->fieldIndex(category));
+    if (!groups.contains(name)) {
+      groups << name;
+      stock.push_back(0);
+    }
+    stock[size_t(groups.indexOf(name))] += w->dtTable->value(row, w->dtTable->fieldIndex(QStringLiteral("stock"))).toDouble();
+  }
+  EXPECT_EQ(panel->figures().categories, groups);
+  ASSERT_EQ(panel->figures().series.size(), 1u);
+  EXPECT_EQ(panel->figures().series[0].name, QStringLiteral("期末库存"));
+  EXPECT_EQ(panel->figures().series[0].values, stock);
 }
 
 TEST_F(PeriodWindows, ABadDateIsRefusedWithoutLeavingATable) {
