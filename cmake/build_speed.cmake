@@ -46,16 +46,19 @@ if(QUORIN_PCH)
 endif()
 
 # Test programs carry line tables only (-g1): a backtrace still names file and line, and their
-# objects compile faster and link smaller. The programs users run keep full debug information.
-set(QUORIN_TEST_DEBUG $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+# objects compile faster and link smaller. Their own code is optimised lightly (-O1): the work
+# they check runs in the libraries, built as users get them, while the expectation macros cost
+# a third less to compile than at -O2 (and -O1 still finds the warnings that need data-flow
+# analysis). The programs users run keep full debug information and -O2.
+set(QUORIN_TEST_FLAGS $<$<CONFIG:RelWithDebInfo,Debug>:-g1> $<$<CONFIG:RelWithDebInfo>:-O1>)
 if(QUORIN_PCH)
-  target_compile_options(quorin_pch_tests PRIVATE ${QUORIN_TEST_DEBUG})
+  target_compile_options(quorin_pch_tests PRIVATE ${QUORIN_TEST_FLAGS})
 endif()
 
-# A test program's compile settings: the test headers precompiled, line tables only.
+# A test program's compile settings: the test headers precompiled, line tables only, -O1.
 function(quorin_test_program exe)
   target_link_libraries(${exe} PRIVATE ${QUORIN_TEST_QT_MODULES})
-  target_compile_options(${exe} PRIVATE ${QUORIN_TEST_DEBUG})
+  target_compile_options(${exe} PRIVATE ${QUORIN_TEST_FLAGS})
   quorin_use_pch(${exe} tests)
 endfunction()
 
