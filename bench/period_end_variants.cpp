@@ -104,8 +104,11 @@ struct Database {
 };
 
 Database& database(int keys, bool oneMaterial, bool onServer) {
-  static std::map<std::tuple<int, bool, bool>, std::unique_ptr<Database>> made;
-  auto& d = made[{keys, oneMaterial, onServer}];
+  // Kept to the end of the process and never destroyed: at exit the library's own statics
+  // (the statement caches' owners among them) may already be gone, and closing the databases
+  // then freed their statements twice.
+  static auto* made = new std::map<std::tuple<int, bool, bool>, std::unique_ptr<Database>>;
+  auto& d = (*made)[{keys, oneMaterial, onServer}];
   if (!d) d = std::make_unique<Database>(keys, oneMaterial, onServer);
   return *d;
 }
