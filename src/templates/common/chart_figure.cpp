@@ -65,7 +65,9 @@ QChart* makeChart(const ChartData& data, ChartKind kind, const QString& title) {
   auto* axisX = new QBarCategoryAxis;
   axisX->append(data.categories);
   axisX->setLabelsVisible(data.categories.size() <= kMostLabelledCategories);
-  if (data.categories.size() > 12) axisX->setLabelsAngle(-60);
+  // Codes cut to "..." say nothing: many categories stand their labels upright instead.
+  axisX->setTruncateLabels(false);
+  if (data.categories.size() > 8) axisX->setLabelsAngle(-90);
   auto* axisY = new QValueAxis;
   const auto [low, high] = valueRange(data);
   axisY->setRange(low, high);

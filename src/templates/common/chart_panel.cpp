@@ -77,12 +77,15 @@ ChartPanel::ChartPanel(DataGrid& grid, UserPort& port, QWidget* parent)
   setObjectName(QStringLiteral("chartPanel"));
   categoryBox_ = new QComboBox(this);
   categoryBox_->setObjectName(QStringLiteral("chartCategory"));
-  categoryBox_->setMinimumContentsLength(8);
+  categoryBox_->setMinimumContentsLength(6);
+  categoryBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   valuesMenu_ = new QMenu(this);
   valuesButton_ = new QToolButton(this);
   valuesButton_->setObjectName(QStringLiteral("chartValues"));
   valuesButton_->setPopupMode(QToolButton::InstantPopup);
   valuesButton_->setMenu(valuesMenu_);
+  valuesButton_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  valuesButton_->setMinimumWidth(90);
   kindBox_ = new QComboBox(this);
   kindBox_->setObjectName(QStringLiteral("chartKind"));
   kindBox_->addItems({QStringLiteral("柱状图"), QStringLiteral("折线图")});
@@ -96,19 +99,22 @@ ChartPanel::ChartPanel(DataGrid& grid, UserPort& port, QWidget* parent)
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setChart(new QChart);
 
-  auto* choices = new QHBoxLayout;
-  choices->addWidget(new QLabel(QStringLiteral("分类"), this));
-  choices->addWidget(categoryBox_);
-  choices->addWidget(valuesButton_);
-  choices->addWidget(kindBox_);
-  choices->addWidget(swapBox_);
-  choices->addWidget(allBox_);
-  choices->addStretch(1);
-  choices->addWidget(save);
-  choices->addWidget(print);
+  // Two short rows, so that the chart fits beside the grid of a window at its opening size.
+  auto* what = new QHBoxLayout;
+  what->addWidget(new QLabel(QStringLiteral("分类"), this));
+  what->addWidget(categoryBox_, 1);
+  what->addWidget(valuesButton_, 1);
+  what->addWidget(kindBox_);
+  auto* how = new QHBoxLayout;
+  how->addWidget(swapBox_);
+  how->addWidget(allBox_);
+  how->addStretch(1);
+  how->addWidget(save);
+  how->addWidget(print);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
-  layout->addLayout(choices);
+  layout->addLayout(what);
+  layout->addLayout(how);
   layout->addWidget(note_);
   layout->addWidget(view_, 1);
 
