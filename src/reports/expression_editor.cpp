@@ -1,0 +1,93 @@
+#include "reports/expression_editor.h"
+
+#include "platform/db/datasets/record_set.h"
+#include "reports/report_functions.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace quorin {
+
+ExpressionEditor::ExpressionEditor(const QString& text, bool parts, const report::ReportData& data, QWidget* parent)
+    : QDialog(parent), parts_(parts) {
+  setObjectName(QStringLiteral("ExpressionEditor"));
+  setWindowTitle(QStringLiteral("表达式编辑"));
+  resize(760, 460);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(parts ? QStringLiteral("文本（[ ] 中为表达式）") : QStringLiteral("表达式"), this));
+  edit = new QLineEdit(text, this);
+  layout->addWidget(edit);
+
+  auto* split = new QSplitter(this);
+  functions = new QTreeWidget(split);
+  functions->setHeaderLabels({QStringLiteral("函数"), QStringLiteral("说明")});
+  QTreeWidgetItem* group = nullptr;
+  for (const report::ReportFunction& f : report::reportFunctions()) {
+    if (group == nullptr || group->text(0) != f.group) {
+      group = new QTreeWidgetItem(functions, {f.group});
+      group->setFlags(Qt::ItemIsEnabled);
+    }
+    auto* item = new QTreeWidgetItem(group, {f.signature, f.description});
+    item->setData(0, Qt::UserRole, f.call);
+    item->setData(1, Qt::UserRole, f.example);
+    item->setToolTip(0, f.signature);
+  }
+  functions->expandAll();
+  functions->header()->resizeSection(0, 330);
+  fields = new QTreeWidget(split);
+  fields->setHeaderLabel(QStringLiteral("字段"));
+  for (const QString& name : data.names()) {
+    auto* set = new QTreeWidgetItem(fields, {name});
+    set->setFlags(Qt::ItemIsEnabled);
+    if (RecordSet* rows = data.find(name))
+      for (const QString& field : rows->fieldNames()) new QTreeWidgetItem(set, {field});
+  }
+  fields->expandToDepth(0);
+  split->setSizes({520, 200});
+  layout->addWidget(split, 1);
+  example = new QLabel(this);
+  layout->addWidget(example);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  layout->addWidget(buttons);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(functions, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    const QString shown = item != nullptr ? item->data(1, Qt::UserRole).toString() : QString();
+    example->setText(shown.isEmpty() ? QString() : QStringLiteral("例：[%1]").arg(shown));
+  });
+  connect(functions, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { functionChosen(item); });
+  connect(fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    if (item->parent() != nullptr) insertExpression(item->parent()->text(0) + u'.' + item->text(0));
+  });
+}
+
+QString ExpressionEditor::text() const { return edit->text(); }
+
+void ExpressionEditor::insertExpression(const QString& expression, int inside) {
+  const QString open = parts_ ? QStringLiteral("[") : QString();
+  const QString close = parts_ ? QStringLiteral("]") : QString();
+  const int at = edit->cursorPosition();
+  edit->insert(open + expression + close);
+  if (inside >= 0) edit->setCursorPosition(at + int(open.size()) + inside);
+  edit->setFocus();
+}
+
+void ExpressionEditor::functionChosen(QTreeWidgetItem* item) {
+  const QString call = item->data(0, Qt::UserRole).toString();
+  if (call.isEmpty()) return;  // a group
+  QString expression = call;
+  const int cursor = int(expression.indexOf(u'|'));
+  expression.remove(cursor, 1);
+  insertExpression(expression, cursor);
+}
+
+}  // namespace quorin
