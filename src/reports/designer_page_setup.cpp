@@ -1,12 +1,13 @@
 #include "reports/designer_page_setup.h"
 
+#include "reports/dialog_buttons.h"
+
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 
 namespace quorin {
 namespace {
@@ -50,12 +51,7 @@ PageSetupDialog::PageSetupDialog(const report::PageSetup& page, QWidget* parent)
   form->addRow(QStringLiteral("右边距"), marginRight);
   form->addRow(QStringLiteral("下边距"), marginBottom);
   form->addRow(problem);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-  form->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &PageSetupDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(okCancelButtons(this));
 
   const int index = paper->findData(page.size);
   paper->setCurrentIndex(index >= 0 ? index : paper->count() - 1);

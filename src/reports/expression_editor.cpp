@@ -1,10 +1,10 @@
 #include "reports/expression_editor.h"
 
 #include "platform/db/datasets/record_set.h"
+#include "reports/dialog_buttons.h"
 #include "reports/report_functions.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,13 +53,8 @@ ExpressionEditor::ExpressionEditor(const QString& text, bool parts, const report
   layout->addWidget(split, 1);
   example = new QLabel(this);
   layout->addWidget(example);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-  layout->addWidget(buttons);
+  layout->addWidget(okCancelButtons(this));
 
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(functions, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     const QString shown = item != nullptr ? item->data(1, Qt::UserRole).toString() : QString();
     example->setText(shown.isEmpty() ? QString() : QStringLiteral("例：[%1]").arg(shown));
