@@ -10,19 +10,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -131,9 +124,6 @@ void ReportDesigner::buildUi() {
   auto* arrange = new QToolBar(this);
   buildArrangeBar(arrange);
   outer->addWidget(arrange);
-  // The shortcuts work wherever the focus is in the designer, unless an edit field takes the
-  // same keys for its own text.
-  for (QAction* a : {BT_undo, BT_redo, BT_copy, BT_paste}) a->setShortcutContext(Qt::WindowShortcut);
 
   auto* split = new QSplitter(this);
   fields_ = new DesignerFieldTree(split);
@@ -280,9 +270,11 @@ bool ReportDesigner::placeAt(int band, const QPointF& at) {
       const report::EmbeddedImage image = pickImageFile();
       if (image.dataUrl.isEmpty()) return true;
       o.text = image.dataUrl;
+      // 30 mm wide in the picture's proportions, and no taller than 60 mm.
       const QImage shown = report::decodeImage(image.dataUrl.toLatin1());
-      o.w = 30;
-      o.h = std::clamp(std::round(30.0 * shown.height() / std::max(1, shown.width())), 2.0, 100.0);
+      const double ratio = double(std::max(1, shown.height())) / std::max(1, shown.width());
+      o.w = std::round(std::min(30.0, 60.0 / ratio) * 10) / 10;
+      o.h = std::round(o.w * ratio * 10) / 10;
       break;
     }
     default: break;

@@ -132,7 +132,8 @@ class ReportDesigner : public QDialog {
   QGraphicsView* view_;
   DesignerFieldTree* fields_;
   QStackedWidget* panel_;
-  QFormLayout* objectForm_;
+  QFormLayout* objectForm_;  // rows shown by the kind of object selected
+  QWidget* imageRow_;
   QUndoStack* undo_;
   QSet<QString> selected_;
   int selectedBand_ = -1;

@@ -134,7 +134,8 @@ QWidget* ReportDesigner::buildPanel() {
   propWrap = new QCheckBox(QStringLiteral("自动换行"), objectPage);
   propAutoHeight = new QCheckBox(QStringLiteral("自动高度"), objectPage);
   objectForm_->addRow(QStringLiteral("文本"), withButton(propText, BT_expression));
-  objectForm_->addRow(QStringLiteral("图片"), withButton(propImageField, BT_imageFile));
+  imageRow_ = withButton(propImageField, BT_imageFile);
+  objectForm_->addRow(QStringLiteral("图片"), imageRow_);
   objectForm_->addRow(QStringLiteral("左"), propX);
   objectForm_->addRow(QStringLiteral("上"), propY);
   objectForm_->addRow(QStringLiteral("宽"), propW);
@@ -178,7 +179,7 @@ void ReportDesigner::fillPanel() {
     propText->setText(embedded ? report::describeEmbeddedImage(o->text) : o->text);
     propText->setReadOnly(image);
     BT_expression->setEnabled(o->type == report::ObjectType::Text || o->type == report::ObjectType::Field);
-    objectForm_->setRowVisible(1, image);
+    objectForm_->setRowVisible(imageRow_, image);
     propImageField->setCurrentText(image && !embedded ? o->text : QString());
     propX->setValue(o->x);
     propY->setValue(o->y);
