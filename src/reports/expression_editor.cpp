@@ -3,11 +3,14 @@
 #include "platform/db/datasets/record_set.h"
 #include "reports/dialog_buttons.h"
 #include "reports/report_functions.h"
+#include "reports/report_renderer.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,14 +18,22 @@
 namespace quorin {
 
 ExpressionEditor::ExpressionEditor(const QString& text, bool parts, const report::ReportData& data, QWidget* parent)
-    : QDialog(parent), parts_(parts) {
+    : QDialog(parent), data_(data), parts_(parts) {
   setObjectName(QStringLiteral("ExpressionEditor"));
   setWindowTitle(QStringLiteral("表达式编辑"));
   resize(760, 460);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(parts ? QStringLiteral("文本（[ ] 中为表达式）") : QStringLiteral("表达式"), this));
   edit = new QLineEdit(text, this);
-  layout->addWidget(edit);
+  auto* checkButton = new QPushButton(QStringLiteral("检查"), this);
+  auto* row = new QHBoxLayout;
+  row->addWidget(edit, 1);
+  row->addWidget(checkButton);
+  layout->addLayout(row);
+  checked = new QLabel(this);
+  checked->setWordWrap(true);
+  layout->addWidget(checked);
+  connect(checkButton, &QPushButton::clicked, this, [this] { check(); });
 
   auto* split = new QSplitter(this);
   functions = new QTreeWidget(split);
@@ -66,6 +77,33 @@ ExpressionEditor::ExpressionEditor(const QString& text, bool parts, const report
 }
 
 QString ExpressionEditor::text() const { return edit->text(); }
+
+QString ExpressionEditor::check() {
+  report::ReportObject object;
+  object.id = QStringLiteral("o1");
+  object.type = parts_ ? report::ObjectType::Text : report::ObjectType::Field;
+  object.text = text();
+  report::ReportBand title;
+  title.type = report::BandType::Title;
+  title.objects = {object};
+  report::ReportLayout layout;
+  layout.bands = {title};
+  QString result;
+  try {
+    const report::RenderedReport shown = report::renderReport(layout, data_);
+    if (!shown.issues.empty()) {
+      result = QStringLiteral("表达式有错：") + shown.issues.front().expression + QStringLiteral("：") +
+               shown.issues.front().message;
+    } else {
+      const QStringList texts = shown.pageTexts(0);
+      result = QStringLiteral("检查通过：") + (texts.isEmpty() ? QString() : texts.front());
+    }
+  } catch (const report::RenderStopped& stopped) {
+    result = QStringLiteral("表达式有错：") + stopped.text();
+  }
+  checked->setText(result);
+  return result;
+}
 
 void ExpressionEditor::insertExpression(const QString& expression, int inside) {
   const QString open = parts_ ? QStringLiteral("[") : QString();

@@ -275,6 +275,13 @@ TEST_F(DesignerEditing, TheExpressionEditorListsTheFunctionsAndPutsThemIntoTheTe
     EXPECT_EQ(editor->text(), QStringLiteral("[UPPER(DTtable.amount)]元"));
     editor->edit->setCursorPosition(int(editor->text().size()));
     emit editor->fields->itemDoubleClicked(amount, 0);
+    // 检查 prints the text over the current row, or says what fails.
+    EXPECT_EQ(editor->check().toStdString(),
+              (QStringLiteral("检查通过：") + capitalAmountSingle(1234.5) + QStringLiteral("元1234.5")).toStdString());
+    editor->edit->setText(QStringLiteral("[UPPER(DTtable.amount]"));
+    EXPECT_EQ(editor->check().left(6), QStringLiteral("表达式有错："));
+    EXPECT_EQ(editor->checked->text(), editor->check());
+    editor->edit->setText(QStringLiteral("[UPPER(DTtable.amount)]元[DTtable.amount]"));
     editor->accept();
   });
   designer->BT_expression->click();
