@@ -67,7 +67,7 @@ bool isEmbeddedImage(const QString& text) { return text.startsWith(kDataPrefix);
 
 QString describeEmbeddedImage(const QString& dataUrl) {
   const qsizetype comma = dataUrl.indexOf(u',');
-  const QString format = dataUrl.mid(kDataPrefix.size(), dataUrl.indexOf(u';') - kDataPrefix.size()).toUpper();
+  const QString format = dataUrl.mid(kDataPrefix.size()).section(u',', 0, 0).section(u';', 0, 0).toUpper();
   const qint64 bytes = comma < 0 ? 0 : QByteArray::fromBase64(dataUrl.mid(comma + 1).toLatin1()).size();
   return QStringLiteral("%1 图片，%2").arg(format, sizeText(bytes));
 }
