@@ -69,8 +69,8 @@ class ReportDesigner : public QDialog {
   double snap(double mm) const;
   // After a drag or resize: the selected objects' geometry becomes one undo step.
   void commitGeometry();
-  // Placing mode: a click on a band puts the chosen kind of object there; false when no
-  // kind is chosen.
+  // Placing mode: a click on a band puts the chosen kind of object there (an image asks for
+  // its picture file first, and without one places nothing); false when no kind is chosen.
   bool placeAt(int band, const QPointF& at);
   void startPlacing(report::ObjectType type) { placing_ = type; }
   // A field of a data set; a blob field becomes an image showing the picture it holds.
@@ -95,7 +95,7 @@ class ReportDesigner : public QDialog {
   // (cancelled, or refused with a warning that says why).
   bool chooseImageFile();
 
-  // ----- the property panel -----
+  // ----- the property panel (report_designer_panel.cpp) -----
   QLineEdit* propText;
   QDoubleSpinBox *propX, *propY, *propW, *propH, *propSize, *bandHeight;
   QCheckBox *propBold, *propItalic, *propUnderline, *propWrap, *propAutoHeight, *bandHideHeader, *bandRepeat;
