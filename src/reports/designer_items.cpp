@@ -1,6 +1,7 @@
 #include "reports/designer_items.h"
 
 #include "reports/report_designer.h"
+#include "reports/report_image.h"
 #include "reports/report_renderer.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ QFont tenthMmFont(const report::ReportFont& f) {
   font.setPixelSize(std::max(1, int(std::lround(f.size * 254.0 / 72.0))));
   font.setBold(f.bold);
   font.setItalic(f.italic);
+  font.setUnderline(f.underline);
   return font;
 }
 
@@ -32,7 +34,8 @@ QString shownText(const report::ReportObject& o) {
     case report::ObjectType::Field: return u'[' + o.text + u']';
     case report::ObjectType::PageNumber: return o.text.isEmpty() ? QStringLiteral("第 {n} 页 共 {m} 页") : o.text;
     case report::ObjectType::Date: return QStringLiteral("[日期]");
-    case report::ObjectType::Image: return QStringLiteral("[图片]");
+    case report::ObjectType::Image:
+      return report::isEmbeddedImage(o.text) ? QString() : QStringLiteral("[图片：%1]").arg(o.text);
     default: return o.text;
   }
 }
@@ -101,6 +104,8 @@ DesignerObjectItem::DesignerObjectItem(ReportDesigner& designer, const report::R
       object_(object),
       font_(tenthMmFont(object.font)),
       shown_(shownText(object)) {
+  if (object.type == report::ObjectType::Image && report::isEmbeddedImage(object.text))
+    picture_ = report::decodeImage(object.text.toLatin1());
   setPos(object.x, object.y);
   setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges | ItemIsFocusable);
 }
@@ -119,6 +124,7 @@ void DesignerObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
       painter->drawRect(r);
       break;
     default: {
+      if (!picture_.isNull()) painter->drawImage(r, picture_);
       painter->setPen(QPen(QColor(170, 170, 200), 0, Qt::DotLine));
       painter->drawRect(r);
       if (!o.border.isEmpty()) {

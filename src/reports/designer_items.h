@@ -6,6 +6,7 @@
 #include "reports/report_layout.h"
 
 #include <QFont>
+#include <QImage>
 #include <QGraphicsRectItem>
 #include <QTreeWidget>
 
@@ -55,6 +56,7 @@ class DesignerObjectItem : public QGraphicsRectItem {
   report::ReportObject object_;
   QFont font_;   // in tenths of a millimetre, made once
   QString shown_;
+  QImage picture_;  // an image object's picture kept inside the layout
   bool resizing_ = false;
 };
 

@@ -2,22 +2,20 @@
 
 #include "engine/user_port.h"
 #include "platform/db/datasets/record_set.h"
+#include "reports/designer_clipboard.h"
 #include "reports/designer_items.h"
+#include "reports/designer_page_setup.h"
+#include "reports/report_image.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
+#include <QApplication>
+#include <QClipboard>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,14 +48,6 @@ class LayoutCommand : public QUndoCommand {
   std::function<void()> changed_;
 };
 
-QDoubleSpinBox* mmBox(QWidget* parent, double max = 2000) {
-  auto* box = new QDoubleSpinBox(parent);
-  box->setRange(0, max);
-  box->setDecimals(1);
-  box->setSingleStep(0.5);
-  return box;
-}
-
 double pixelsPerMm(const QWidget* w) {
   const QScreen* screen = w->screen();
   return (screen != nullptr ? screen->logicalDotsPerInchX() : 96.0) / 25.4;
@@ -85,29 +75,39 @@ ReportDesigner::~ReportDesigner() {
   delete scene_;
 }
 
+// The palette: what a click on a band places. A kind of object is one line here and its
+// starting size one case in placeAt.
+const std::pair<const char*, report::ObjectType> kPalette[] = {
+    {"文本", report::ObjectType::Text},   {"字段", report::ObjectType::Field},
+    {"线", report::ObjectType::Line},     {"框", report::ObjectType::Rect},
+    {"图片", report::ObjectType::Image},  {"页码", report::ObjectType::PageNumber},
+    {"日期", report::ObjectType::Date}};
+
 void ReportDesigner::buildUi() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
   auto* bar = new QToolBar(this);
   BT_save = bar->addAction(QStringLiteral("保存"), this, [this] { saveClick(); });
   BT_preview = bar->addAction(QStringLiteral("预览"), this, [this] {
     if (onPreview) onPreview(layout_);
   });
+  BT_pageSetup = bar->addAction(QStringLiteral("页面设置"), this, [this] { pageSetupClick(); });
   bar->addSeparator();
   BT_undo = undo_->createUndoAction(this, QStringLiteral("撤销"));
   BT_redo = undo_->createRedoAction(this, QStringLiteral("重做"));
-  BT_undo->setShortcut(QKeySequence::Undo);
-  BT_redo->setShortcut(QKeySequence::Redo);
+  // Ctrl+Y as users of office programs press it, beside the desktop's own redo key.
+  BT_undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  BT_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   bar->addAction(BT_undo);
   bar->addAction(BT_redo);
-  BT_zoomIn = bar->addAction(QStringLiteral("放大"), this, [this] { setZoom(zoom_ * 1.25); });
-  BT_zoomOut = bar->addAction(QStringLiteral("缩小"), this, [this] { setZoom(zoom_ / 1.25); });
+  BT_copy = bar->addAction(QStringLiteral("复制"), this, [this] { copySelected(); });
+  BT_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  BT_paste = bar->addAction(QStringLiteral("粘贴"), this, [this] { pasteClipboard(); });
+  BT_paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  BT_delete = bar->addAction(QStringLiteral("删除"), this, [this] { deleteSelected(); });
   bar->addSeparator();
-  const std::pair<const char*, report::ObjectType> kinds[] = {
-      {"文本", report::ObjectType::Text},     {"字段", report::ObjectType::Field},
-      {"线", report::ObjectType::Line},       {"框", report::ObjectType::Rect},
-      {"页码", report::ObjectType::PageNumber}, {"日期", report::ObjectType::Date}};
-  for (const auto& [caption, type] : kinds) {
+  for (const auto& [caption, type] : kPalette) {
     QAction* a = bar->addAction(QString::fromUtf8(caption), this, [this, type = type] { startPlacing(type); });
     a->setObjectName(QStringLiteral("BT_place_") + report::objectTypeName(type));
   }
@@ -119,9 +119,11 @@ void ReportDesigner::buildUi() {
   QAction* bands = bar->addAction(QStringLiteral("报表带"));
   bands->setMenu(bandMenu);
   if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(bands))) b->setPopupMode(QToolButton::InstantPopup);
-  BT_delete = bar->addAction(QStringLiteral("删除"), this, [this] { deleteSelected(); });
   BT_close = bar->addAction(QStringLiteral("关闭"), this, [this] { reject(); });
   outer->addWidget(bar);
+  auto* arrange = new QToolBar(this);
+  buildArrangeBar(arrange);
+  outer->addWidget(arrange);
 
   auto* split = new QSplitter(this);
   fields_ = new DesignerFieldTree(split);
@@ -141,75 +143,27 @@ void ReportDesigner::buildUi() {
     }
     fillPanel();
   });
-
-  panel_ = new QStackedWidget(split);
-  auto* pagePage = new QWidget;
-  auto* pageForm = new QFormLayout(pagePage);
-  pagePaper = new QComboBox(pagePage);
-  pagePaper->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B5"), QStringLiteral("A3"),
-                       QStringLiteral("Letter")});
-  pageLandscape = new QCheckBox(QStringLiteral("横向"), pagePage);
-  pageForm->addRow(QStringLiteral("纸张"), pagePaper);
-  pageForm->addRow(QString(), pageLandscape);
-  auto* bandPage = new QWidget;
-  auto* bandForm = new QFormLayout(bandPage);
-  bandHeight = mmBox(bandPage);
-  bandDataset = new QComboBox(bandPage);
-  bandDataset->setEditable(true);
-  bandDataset->addItems(data_.names());
-  bandGroupBy = new QLineEdit(bandPage);
-  bandHideHeader = new QCheckBox(QStringLiteral("无数据时不打印表头表尾"), bandPage);
-  bandForm->addRow(QStringLiteral("高度"), bandHeight);
-  bandForm->addRow(QStringLiteral("数据集"), bandDataset);
-  bandForm->addRow(QStringLiteral("分组字段"), bandGroupBy);
-  bandForm->addRow(QString(), bandHideHeader);
-  auto* objectPage = new QWidget;
-  auto* form = new QFormLayout(objectPage);
-  propText = new QLineEdit(objectPage);
-  propX = mmBox(objectPage);
-  propY = mmBox(objectPage);
-  propW = mmBox(objectPage);
-  propH = mmBox(objectPage);
-  propFont = new QLineEdit(objectPage);
-  propSize = new QDoubleSpinBox(objectPage);
-  propSize->setRange(4, 72);
-  propSize->setSingleStep(0.5);
-  propBold = new QCheckBox(QStringLiteral("粗体"), objectPage);
-  propAlign = new QComboBox(objectPage);
-  propAlign->addItems({QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")});
-  propFormat = new QLineEdit(objectPage);
-  propBorder = new QLineEdit(objectPage);
-  propBorder->setPlaceholderText(QStringLiteral("ltrb"));
-  propWrap = new QCheckBox(QStringLiteral("自动换行"), objectPage);
-  propAutoHeight = new QCheckBox(QStringLiteral("自动高度"), objectPage);
-  form->addRow(QStringLiteral("文本"), propText);
-  form->addRow(QStringLiteral("左"), propX);
-  form->addRow(QStringLiteral("上"), propY);
-  form->addRow(QStringLiteral("宽"), propW);
-  form->addRow(QStringLiteral("高"), propH);
-  form->addRow(QStringLiteral("字体"), propFont);
-  form->addRow(QStringLiteral("字号"), propSize);
-  form->addRow(QString(), propBold);
-  form->addRow(QStringLiteral("对齐"), propAlign);
-  form->addRow(QStringLiteral("格式"), propFormat);
-  form->addRow(QStringLiteral("边框"), propBorder);
-  form->addRow(QString(), propWrap);
-  form->addRow(QString(), propAutoHeight);
-  panel_->addWidget(pagePage);
-  panel_->addWidget(bandPage);
-  panel_->addWidget(objectPage);
-  split->setSizes({180, 700, 220});
+  split->addWidget(buildPanel());
+  split->setSizes({170, 690, 240});
   outer->addWidget(split, 1);
+}
 
-  for (QLineEdit* e : {propText, propFont, propFormat, propBorder, bandDataset->lineEdit(), bandGroupBy})
-    connect(e, &QLineEdit::editingFinished, this, [this] { panelEdited(); });
-  connect(bandDataset, &QComboBox::activated, this, [this] { panelEdited(); });
-  for (QDoubleSpinBox* b : {propX, propY, propW, propH, propSize, bandHeight})
-    connect(b, &QDoubleSpinBox::valueChanged, this, [this] { panelEdited(); });
-  for (QCheckBox* c : {propBold, propWrap, propAutoHeight, pageLandscape, bandHideHeader})
-    connect(c, &QCheckBox::toggled, this, [this] { panelEdited(); });
-  for (QComboBox* c : {propAlign, pagePaper})
-    connect(c, &QComboBox::currentIndexChanged, this, [this] { panelEdited(); });
+void ReportDesigner::buildArrangeBar(QToolBar* bar) {
+  const std::pair<const char*, report::Alignment> aligns[] = {
+      {"左对齐", report::Alignment::Left},
+      {"右对齐", report::Alignment::Right},
+      {"顶端对齐", report::Alignment::Top},
+      {"底端对齐", report::Alignment::Bottom},
+      {"水平居中", report::Alignment::HorizontalCentre},
+      {"垂直居中", report::Alignment::VerticalCentre}};
+  for (const auto& [caption, how] : aligns)
+    bar->addAction(QString::fromUtf8(caption), this, [this, how = how] { alignSelected(how); });
+  bar->addSeparator();
+  bar->addAction(QStringLiteral("横向等距"), this, [this] { spaceSelected(report::Spacing::Horizontal); });
+  bar->addAction(QStringLiteral("纵向等距"), this, [this] { spaceSelected(report::Spacing::Vertical); });
+  bar->addSeparator();
+  BT_zoomIn = bar->addAction(QStringLiteral("放大"), this, [this] { setZoom(zoom_ * 1.25); });
+  BT_zoomOut = bar->addAction(QStringLiteral("缩小"), this, [this] { setZoom(zoom_ / 1.25); });
 }
 
 void ReportDesigner::fillFieldTree() {
@@ -305,15 +259,27 @@ bool ReportDesigner::placeAt(int band, const QPointF& at) {
   o.type = *placing_;
   o.x = snap(at.x());
   o.y = snap(at.y());
+  placing_.reset();
   switch (o.type) {
     case report::ObjectType::Text: o.text = QStringLiteral("文本"); break;
     case report::ObjectType::Field: o.text = QStringLiteral("DTtable.") ; break;
     case report::ObjectType::Line: o.h = 0; o.w = 40; break;
     case report::ObjectType::PageNumber: o.w = 50; o.align = report::HAlign::Center; break;
+    case report::ObjectType::Image: {
+      // The picture is chosen first: without one there is nothing to place.
+      const report::EmbeddedImage image = pickImageFile();
+      if (image.dataUrl.isEmpty()) return true;
+      o.text = image.dataUrl;
+      // 30 mm wide in the picture's proportions, and no taller than 60 mm.
+      const QImage shown = report::decodeImage(image.dataUrl.toLatin1());
+      const double ratio = double(std::max(1, shown.height())) / std::max(1, shown.width());
+      o.w = std::round(std::min(30.0, 60.0 / ratio) * 10) / 10;
+      o.h = std::round(o.w * ratio * 10) / 10;
+      break;
+    }
     default: break;
   }
   changed.bands[size_t(band)].objects.push_back(o);
-  placing_.reset();
   selected_ = {o.id};
   apply(changed, QStringLiteral("增加对象"));
   return true;
@@ -327,6 +293,12 @@ void ReportDesigner::dropField(int band, const QPointF& at, const QString& field
   o.text = field;
   o.x = snap(at.x());
   o.y = snap(at.y());
+  const RecordSet* rows = data_.find(field.section(u'.', 0, 0));
+  const int col = rows != nullptr ? rows->fieldIndex(field.section(u'.', 1)) : -1;
+  if (col >= 0 && rows->fieldDef(col).type == FieldType::Blob) {
+    o.type = report::ObjectType::Image;
+    o.w = o.h = 30;
+  }
   changed.bands[size_t(band)].objects.push_back(o);
   selected_ = {o.id};
   apply(changed, QStringLiteral("增加字段"));
@@ -372,6 +344,47 @@ void ReportDesigner::saveClick() {
   undo_->setClean();
 }
 
+void ReportDesigner::pageSetupClick() {
+  PageSetupDialog dialog(layout_.page, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  report::ReportLayout changed = layout_;
+  changed.page = dialog.page();
+  apply(changed, QStringLiteral("页面设置"));
+}
+
+void ReportDesigner::copySelected() {
+  if (selected_.isEmpty()) return;
+  QApplication::clipboard()->setMimeData(report::copyObjects(layout_, selectedIds()));
+}
+
+void ReportDesigner::pasteClipboard() {
+  std::vector<report::ReportObject> objects = report::clipboardObjects(QApplication::clipboard()->mimeData());
+  if (objects.empty()) return;
+  std::optional<int> band = selectedBand();
+  for (int b = 0; !band && b < int(layout_.bands.size()); ++b)
+    for (const report::ReportObject& o : layout_.bands[size_t(b)].objects)
+      if (selected_.contains(o.id)) band = b;
+  if (!band) {
+    port_.message(QStringLiteral("请先选中要粘贴到的报表带"));
+    return;
+  }
+  report::ReportLayout changed = layout_;
+  const QStringList pasted = report::pasteObjects(changed, *band, std::move(objects), 2 * grid_);
+  selected_ = QSet<QString>(pasted.begin(), pasted.end());
+  selectedBand_ = -1;
+  apply(changed, QStringLiteral("粘贴"));
+}
+
+void ReportDesigner::alignSelected(report::Alignment how) {
+  report::ReportLayout changed = layout_;
+  if (report::alignObjects(changed, selectedIds(), how)) apply(changed, QStringLiteral("对齐"));
+}
+
+void ReportDesigner::spaceSelected(report::Spacing how) {
+  report::ReportLayout changed = layout_;
+  if (report::spaceEvenly(changed, selectedIds(), how)) apply(changed, QStringLiteral("等距"));
+}
+
 void ReportDesigner::keyPressEvent(QKeyEvent* event) {
   const double step = event->modifiers() & Qt::ShiftModifier ? 1.0 : 0.1;
   switch (event->key()) {
@@ -382,78 +395,6 @@ void ReportDesigner::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete: deleteSelected(); return;
     default: QDialog::keyPressEvent(event);
   }
-}
-
-void ReportDesigner::fillPanel() {
-  filling_ = true;
-  const report::ReportObject* o = nullptr;
-  if (!selected_.isEmpty()) o = layout_.findObject(*selected_.begin());
-  if (o != nullptr) {
-    panel_->setCurrentIndex(2);
-    propText->setText(o->text);
-    propX->setValue(o->x);
-    propY->setValue(o->y);
-    propW->setValue(o->w);
-    propH->setValue(o->h);
-    propFont->setText(o->font.family);
-    propSize->setValue(o->font.size);
-    propBold->setChecked(o->font.bold);
-    propAlign->setCurrentIndex(int(o->align));
-    propFormat->setText(o->format);
-    propBorder->setText(o->border);
-    propWrap->setChecked(o->wrap);
-    propAutoHeight->setChecked(o->autoHeight);
-  } else if (std::optional<int> b = selectedBand()) {
-    panel_->setCurrentIndex(1);
-    const report::ReportBand& band = layout_.bands[size_t(*b)];
-    bandHeight->setValue(band.height);
-    bandDataset->setCurrentText(band.dataset);
-    // A detail band naming no set lists "DTtable".
-    bandDataset->lineEdit()->setPlaceholderText(
-        band.type == report::BandType::Detail ? QString::fromLatin1(report::kDetailSet) : QString());
-    bandGroupBy->setText(band.groupBy);
-    bandHideHeader->setChecked(band.hideHeaderIfEmpty);
-    bandHideHeader->setEnabled(band.type == report::BandType::Detail);
-  } else {
-    panel_->setCurrentIndex(0);
-    pagePaper->setCurrentText(layout_.page.size);
-    pageLandscape->setChecked(layout_.page.landscape);
-  }
-  filling_ = false;
-}
-
-void ReportDesigner::panelEdited() {
-  if (filling_) return;
-  report::ReportLayout changed = layout_;
-  if (panel_->currentIndex() == 2 && !selected_.isEmpty()) {
-    report::ReportObject* o = changed.findObject(*selected_.begin());
-    if (o == nullptr) return;
-    o->text = propText->text();
-    o->x = propX->value();
-    o->y = propY->value();
-    o->w = propW->value();
-    o->h = propH->value();
-    o->font.family = propFont->text();
-    o->font.size = propSize->value();
-    o->font.bold = propBold->isChecked();
-    o->align = report::HAlign(propAlign->currentIndex());
-    o->format = propFormat->text();
-    o->border = propBorder->text();
-    o->wrap = propWrap->isChecked();
-    o->autoHeight = propAutoHeight->isChecked();
-  } else if (panel_->currentIndex() == 1 && selectedBand()) {
-    report::ReportBand& band = changed.bands[size_t(*selectedBand())];
-    band.height = bandHeight->value();
-    band.dataset = bandDataset->currentText();
-    band.groupBy = bandGroupBy->text();
-    band.hideHeaderIfEmpty = bandHideHeader->isChecked();
-  } else if (panel_->currentIndex() == 0) {
-    report::PageSetup& page = changed.page;
-    page.size = pagePaper->currentText();
-    report::paperSize(page.size, page.width, page.height);
-    page.landscape = pageLandscape->isChecked();
-  }
-  apply(changed, QStringLiteral("修改属性"));
 }
 
 }  // namespace quorin

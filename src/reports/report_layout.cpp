@@ -94,6 +94,7 @@ ReportObject readObject(const QJsonObject& o) {
   ob.font.size = number(o, "size", ob.font.size);
   ob.font.bold = flag(o, "bold", false);
   ob.font.italic = flag(o, "italic", false);
+  ob.font.underline = flag(o, "underline", false);
   ob.align = HAlign(valueOf(kAlignNames, text(o, "align", QStringLiteral("left")), QStringLiteral("对齐方式")));
   ob.vcenter = flag(o, "vcenter", true);
   ob.border = text(o, "border");
@@ -103,7 +104,7 @@ ReportObject readObject(const QJsonObject& o) {
   if (ob.w < 0 || ob.h < 0 || ob.font.size <= 0 || ob.font.size > 400)
     throw LayoutError(QStringLiteral("对象“%1”的尺寸无效").arg(ob.id));
   ob.extra = unknownKeys(o, {"id", "type", "x", "y", "w", "h", "text", "format", "font", "size", "bold", "italic",
-                             "align", "vcenter", "border", "pen", "wrap", "autoHeight"});
+                             "underline", "align", "vcenter", "border", "pen", "wrap", "autoHeight"});
   return ob;
 }
 
@@ -122,6 +123,7 @@ QJsonObject writeObject(const ReportObject& ob) {
   if (ob.font.size != d.font.size) o.insert(QStringLiteral("size"), ob.font.size);
   if (ob.font.bold) o.insert(QStringLiteral("bold"), true);
   if (ob.font.italic) o.insert(QStringLiteral("italic"), true);
+  if (ob.font.underline) o.insert(QStringLiteral("underline"), true);
   if (ob.align != d.align) o.insert(QStringLiteral("align"), nameOf(kAlignNames, int(ob.align)));
   if (!ob.vcenter) o.insert(QStringLiteral("vcenter"), false);
   if (!ob.border.isEmpty()) o.insert(QStringLiteral("border"), ob.border);
@@ -233,9 +235,8 @@ ReportLayout parseLayout(const QString& source) {
     p.right = side(2);
     p.bottom = side(3);
   }
-  if (p.width < 10 || p.height < 10 || p.width > 2000 || p.height > 5000 || p.left + p.right >= p.paperWidth() ||
-      p.top + p.bottom >= p.paperHeight())
-    throw LayoutError(QStringLiteral("纸张或页边距无效"));
+  if (const QString problem = pageSetupProblem(p); !problem.isEmpty())
+    throw LayoutError(QStringLiteral("纸张或页边距无效（%1）").arg(problem));
 
   const QJsonValue bands = root.value(QStringLiteral("bands"));
   if (!bands.isArray()) throw LayoutError(QStringLiteral("缺少报表带"));
@@ -269,6 +270,16 @@ ReportLayout parseLayout(const QString& source) {
       if (o.id == QLatin1String("~")) o.id = layout.newObjectId();
   layout.extra = unknownKeys(root, {"format", "version", "page", "bands"});
   return layout;
+}
+
+QString pageSetupProblem(const PageSetup& p) {
+  if (p.width < 10 || p.height < 10 || p.width > 2000 || p.height > 5000)
+    return QStringLiteral("纸张宽度应在 10 到 2000 毫米之间，高度应在 10 到 5000 毫米之间");
+  if (p.left + p.right >= p.paperWidth())
+    return QStringLiteral("左右页边距之和应小于纸张宽度 %1 毫米").arg(p.paperWidth());
+  if (p.top + p.bottom >= p.paperHeight())
+    return QStringLiteral("上下页边距之和应小于纸张高度 %1 毫米").arg(p.paperHeight());
+  return {};
 }
 
 QString writeLayout(const ReportLayout& layout) {

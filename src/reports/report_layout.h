@@ -22,6 +22,7 @@ struct ReportFont {
   double size = 10.5;  // points
   bool bold = false;
   bool italic = false;
+  bool underline = false;
   bool operator==(const ReportFont&) const = default;
 };
 
@@ -70,6 +71,10 @@ struct PageSetup {
   double paperWidth() const { return landscape ? height : width; }
   double paperHeight() const { return landscape ? width : height; }
 };
+
+// Why a page cannot be printed on (paper out of range, margins that leave no room); empty
+// when it can. The designer's page setup and the layout reader ask the same question.
+QString pageSetupProblem(const PageSetup& page);
 
 struct ReportLayout {
   PageSetup page;

@@ -2,6 +2,7 @@
 
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
+#include "reports/report_image.h"
 #include "reports/report_lists.h"
 #include "reports/report_script.h"
 
@@ -127,7 +128,7 @@ class ReportRenderer::Impl {
   // ----- preparing: fonts, parts, expressions, aggregates -----
   int fontIndex(const ReportFont& f) {
     const QString key = f.family + u'|' + QString::number(f.size) + u'|' + QString::number(f.bold) +
-                        QString::number(f.italic);
+                        QString::number(f.italic) + QString::number(f.underline);
     auto it = fontIds_.find(key);
     if (it != fontIds_.end()) return *it;
     QFont font;
@@ -135,6 +136,7 @@ class ReportRenderer::Impl {
     font.setPixelSize(std::max(1, int(std::lround(f.size * kUnitsPerInch / 72.0))));
     font.setBold(f.bold);
     font.setItalic(f.italic);
+    font.setUnderline(f.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     out_.fonts.push_back(font);
     metrics_.emplace_back(font);
@@ -346,14 +348,11 @@ class ReportRenderer::Impl {
     return text;
   }
 
-  int imageIndex(const QString& source) {
+  int imageIndex(const QByteArray& source) {
     auto it = imageIds_.find(source);
     if (it != imageIds_.end()) return *it;
-    // Pictures travel inside the layout or the row as data: URLs; nothing is read from files.
-    QImage image;
-    const int comma = source.indexOf(u',');
-    if (source.startsWith(QLatin1String("data:image/")) && comma > 0)
-      image.loadFromData(QByteArray::fromBase64(source.mid(comma + 1).toLatin1()));
+    // Pictures travel inside the layout or the row as data; nothing is read from files.
+    const QImage image = decodeImage(source);
     int id = -1;
     if (!image.isNull()) {
       out_.images.push_back(image);
@@ -361,6 +360,16 @@ class ReportRenderer::Impl {
     }
     imageIds_.insert(source, id);
     return id;
+  }
+
+  // A field's stored bytes as they are: a blob's picture must not pass through text.
+  QByteArray fieldBytes(const QString& dataset, const QString& field) {
+    RecordSet* rows = data_.find(dataset);
+    const int row = rows != nullptr ? rowOf(dataset) : -1;
+    const int col = rows != nullptr ? rows->fieldIndex(field) : -1;
+    if (row < 0 || col < 0) return {};
+    const std::string_view bytes = rows->cell(row, col).textView();
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
   }
 
   BandInstance measure(const PreparedBand& pb) {
@@ -399,12 +408,11 @@ class ReportRenderer::Impl {
           inst.items.push_back(item);
           break;
         case ObjectType::Image: {
-          QString source = o.text;
+          QByteArray source = o.text.toUtf8();
           static const QRegularExpression ref(QStringLiteral("^([\\w]+)\\.([\\w]+)$"),
                                               QRegularExpression::UseUnicodePropertiesOption);
-          const QRegularExpressionMatch m = ref.match(source);
-          if (m.hasMatch() && data_.find(m.captured(1)) != nullptr)
-            source = fieldText(m.captured(1), m.captured(2), QString());
+          const QRegularExpressionMatch m = ref.match(o.text);
+          if (m.hasMatch() && data_.find(m.captured(1)) != nullptr) source = fieldBytes(m.captured(1), m.captured(2));
           item.kind = Primitive::Image;
           item.image = imageIndex(source);
           item.rect = r;
@@ -605,7 +613,7 @@ class ReportRenderer::Impl {
   std::vector<Aggregate> aggregates_;
   std::vector<QFontMetricsF> metrics_;
   QHash<QString, int> fontIds_;
-  QHash<QString, int> imageIds_;
+  QHash<QByteArray, int> imageIds_;
   QHash<QString, int> bound_;
   std::set<QString> reported_;
   LayoutLists lists_;

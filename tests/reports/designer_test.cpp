@@ -2,10 +2,7 @@
 // and is one undo step, undo gives back the layout exactly, properties edit the selected
 // object, fields dropped from the list and objects placed with a click land on their band,
 // and 保存 hands the layout to the print manager.
-#include "reports/designer_items.h"
-#include "reports/report_designer.h"
-#include "reports_fixture.h"
-#include "support/recording_user_port.h"
+#include "designer_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,50 +20,15 @@
 namespace quorin::test {
 namespace {
 
-class Designer : public ::testing::Test {
+class Designer : public DesignerFixture {
  protected:
-  Designer()
-      : rows(makeRows({QStringLiteral("name:t"), QStringLiteral("amount:f")}, {{QStringLiteral("甲"), 1.0}})),
-        start(layoutFrom(QStringLiteral(R"(
+  Designer() {
+    offer(QStringLiteral("DTtable"),
+          makeRows({QStringLiteral("name:t"), QStringLiteral("amount:f")}, {{QStringLiteral("甲"), 1.0}}));
+    open(layoutFrom(QStringLiteral(R"(
           {"type":"title","height":12,"objects":[{"id":"t","x":0,"y":0,"w":60,"h":8,"text":"标题"}]},
-          {"type":"detail","height":10,"objects":[{"id":"a","type":"field","x":10,"y":2,"w":30,"h":6,"text":"DTtable.name"}]})"))) {
-    data.add(QStringLiteral("DTtable"), rows.get());
-    designer = std::make_unique<ReportDesigner>(start, data, port);
-    designer->show();
-    QApplication::processEvents();
+          {"type":"detail","height":10,"objects":[{"id":"a","type":"field","x":10,"y":2,"w":30,"h":6,"text":"DTtable.name"}]})")));
   }
-  DesignerObjectItem* item(const QString& id) {
-    for (QGraphicsItem* i : designer->scene()->items())
-      if (auto* o = dynamic_cast<DesignerObjectItem*>(i); o != nullptr && o->id() == id) return o;
-    return nullptr;
-  }
-  DesignerBandItem* band(int index) {
-    for (QGraphicsItem* i : designer->scene()->items())
-      if (auto* b = dynamic_cast<DesignerBandItem*>(i); b != nullptr && b->band() == index) return b;
-    return nullptr;
-  }
-  void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QWidget* viewport = designer->view()->viewport();
-    QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &e);
-  }
-  // Presses at a scene point, moves by the given millimetres and releases.
-  void drag(QPointF sceneFrom, QPointF byMm) {
-    const QPoint from = designer->view()->mapFromScene(sceneFrom);
-    const QPoint to = designer->view()->mapFromScene(sceneFrom + byMm);
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    mouse(QEvent::MouseMove, to, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    QApplication::processEvents();
-  }
-  const report::ReportObject& object(const QString& id) { return *designer->layout().findObject(id); }
-
-  RecordingUserPort port;
-  std::unique_ptr<RecordSet> rows;
-  report::ReportData data;
-  report::ReportLayout start;
-  std::unique_ptr<ReportDesigner> designer;
 };
 
 TEST_F(Designer, DraggingSnapsToTheGridAndUndoRestoresTheLayoutExactly) {

@@ -16,7 +16,7 @@ TEST(LayoutFormat, ReadsWhatItWritesAndKeepsUnknownKeys) {
     "page":{"size":"Custom","width":241,"height":140,"orientation":"landscape","margins":[5,6,7,8]},
     "bands":[{"type":"groupHeader","groupBy":"DTtable.store","height":6.25,"repeatOnNewPage":true,"x-keep":1,
       "objects":[{"id":"a","type":"field","x":1.04,"y":2,"w":30,"h":6,"text":"DTtable.store","format":"0.00",
-                  "font":"黑体","size":12,"bold":true,"align":"right","border":"lb","pen":0.3,"wrap":true,
+                  "font":"黑体","size":12,"bold":true,"italic":true,"underline":true,"align":"right","border":"lb","pen":0.3,"wrap":true,
                   "autoHeight":true,"x-colour":"#ff0000"}]}]})");
   const report::ReportLayout layout = parseLayout(stored);
   EXPECT_TRUE(layout.page.landscape);
@@ -25,6 +25,8 @@ TEST(LayoutFormat, ReadsWhatItWritesAndKeepsUnknownKeys) {
   ASSERT_EQ(layout.bands.size(), 1u);
   const report::ReportObject& o = layout.bands[0].objects[0];
   EXPECT_EQ(o.font.family, QStringLiteral("黑体"));
+  EXPECT_TRUE(o.font.italic);
+  EXPECT_TRUE(o.font.underline);
   EXPECT_EQ(o.align, report::HAlign::Right);
   EXPECT_EQ(o.extra.value(QStringLiteral("x-colour")).toString(), QStringLiteral("#ff0000"));
   const QString written = writeLayout(layout);
@@ -66,6 +68,10 @@ TEST(LayoutFormat, UnreadableTextsSayWhy) {
        "对象“a”的尺寸无效"},
       {R"({"format":"quorin-report","version":1,"page":{"size":"A9"},"bands":[]})", "未知的纸张“A9”"},
       {R"({"format":"quorin-report","version":1,"page":{"margins":[150,0,150,0]},"bands":[]})", "页边距无效"},
+      {R"({"format":"quorin-report","version":1,"page":{"margins":[5,150,5,150]},"bands":[]})",
+       "上下页边距之和应小于纸张高度 297 毫米"},
+      {R"({"format":"quorin-report","version":1,"page":{"size":"Custom","width":5,"height":100},"bands":[]})",
+       "纸张宽度应在 10 到 2000 毫米之间"},
       // Once read, such a value was written as null and the layout could not be read back.
       {R"({"format":"quorin-report","version":1,"bands":[{"type":"detail","objects":[{"id":"a","x":1e300}]}]})",
        "“x”超出范围"},
