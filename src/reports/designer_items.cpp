@@ -33,6 +33,7 @@ QString shownText(const report::ReportObject& o) {
     case report::ObjectType::PageNumber: return o.text.isEmpty() ? QStringLiteral("第 {n} 页 共 {m} 页") : o.text;
     case report::ObjectType::Date: return QStringLiteral("[日期]");
     case report::ObjectType::Image: return QStringLiteral("[图片]");
+    case report::ObjectType::Barcode: return QStringLiteral("[条码 ") + o.text + u']';
     default: return o.text;
   }
 }

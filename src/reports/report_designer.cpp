@@ -3,6 +3,7 @@
 #include "engine/user_port.h"
 #include "platform/db/datasets/record_set.h"
 #include "reports/designer_items.h"
+#include "reports/report_barcode.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -106,7 +107,8 @@ void ReportDesigner::buildUi() {
   const std::pair<const char*, report::ObjectType> kinds[] = {
       {"文本", report::ObjectType::Text},     {"字段", report::ObjectType::Field},
       {"线", report::ObjectType::Line},       {"框", report::ObjectType::Rect},
-      {"页码", report::ObjectType::PageNumber}, {"日期", report::ObjectType::Date}};
+      {"页码", report::ObjectType::PageNumber}, {"日期", report::ObjectType::Date},
+      {"条码", report::ObjectType::Barcode}};
   for (const auto& [caption, type] : kinds) {
     QAction* a = bar->addAction(QString::fromUtf8(caption), this, [this, type = type] { startPlacing(type); });
     a->setObjectName(QStringLiteral("BT_place_") + report::objectTypeName(type));
@@ -182,6 +184,9 @@ void ReportDesigner::buildUi() {
   propBorder->setPlaceholderText(QStringLiteral("ltrb"));
   propWrap = new QCheckBox(QStringLiteral("自动换行"), objectPage);
   propAutoHeight = new QCheckBox(QStringLiteral("自动高度"), objectPage);
+  propSymbology = new QComboBox(objectPage);
+  for (const report::BarcodeSymbology& s : report::barcodeSymbologies()) propSymbology->addItem(s.caption, s.name);
+  propShowText = new QCheckBox(QStringLiteral("显示条码文字"), objectPage);
   form->addRow(QStringLiteral("文本"), propText);
   form->addRow(QStringLiteral("左"), propX);
   form->addRow(QStringLiteral("上"), propY);
@@ -195,6 +200,8 @@ void ReportDesigner::buildUi() {
   form->addRow(QStringLiteral("边框"), propBorder);
   form->addRow(QString(), propWrap);
   form->addRow(QString(), propAutoHeight);
+  form->addRow(QStringLiteral("条码类型"), propSymbology);
+  form->addRow(QString(), propShowText);
   panel_->addWidget(pagePage);
   panel_->addWidget(bandPage);
   panel_->addWidget(objectPage);
@@ -206,9 +213,9 @@ void ReportDesigner::buildUi() {
   connect(bandDataset, &QComboBox::activated, this, [this] { panelEdited(); });
   for (QDoubleSpinBox* b : {propX, propY, propW, propH, propSize, bandHeight})
     connect(b, &QDoubleSpinBox::valueChanged, this, [this] { panelEdited(); });
-  for (QCheckBox* c : {propBold, propWrap, propAutoHeight, pageLandscape, bandHideHeader})
+  for (QCheckBox* c : {propBold, propWrap, propAutoHeight, pageLandscape, bandHideHeader, propShowText})
     connect(c, &QCheckBox::toggled, this, [this] { panelEdited(); });
-  for (QComboBox* c : {propAlign, pagePaper})
+  for (QComboBox* c : {propAlign, pagePaper, propSymbology})
     connect(c, &QComboBox::currentIndexChanged, this, [this] { panelEdited(); });
 }
 
@@ -310,6 +317,12 @@ bool ReportDesigner::placeAt(int band, const QPointF& at) {
     case report::ObjectType::Field: o.text = QStringLiteral("DTtable.") ; break;
     case report::ObjectType::Line: o.h = 0; o.w = 40; break;
     case report::ObjectType::PageNumber: o.w = 50; o.align = report::HAlign::Center; break;
+    case report::ObjectType::Barcode:
+      o.text = QStringLiteral("DTtable.");
+      o.symbology = QString::fromLatin1(report::kDefaultSymbology);
+      o.w = 50;
+      o.h = 15;
+      break;
     default: break;
   }
   changed.bands[size_t(band)].objects.push_back(o);
@@ -403,6 +416,11 @@ void ReportDesigner::fillPanel() {
     propBorder->setText(o->border);
     propWrap->setChecked(o->wrap);
     propAutoHeight->setChecked(o->autoHeight);
+    const bool barcode = o->type == report::ObjectType::Barcode;
+    propSymbology->setCurrentIndex(std::max(0, propSymbology->findData(o->symbology)));
+    propShowText->setChecked(o->showText);
+    propSymbology->setEnabled(barcode);
+    propShowText->setEnabled(barcode);
   } else if (std::optional<int> b = selectedBand()) {
     panel_->setCurrentIndex(1);
     const report::ReportBand& band = layout_.bands[size_t(*b)];
@@ -441,6 +459,10 @@ void ReportDesigner::panelEdited() {
     o->border = propBorder->text();
     o->wrap = propWrap->isChecked();
     o->autoHeight = propAutoHeight->isChecked();
+    if (o->type == report::ObjectType::Barcode) {
+      o->symbology = propSymbology->currentData().toString();
+      o->showText = propShowText->isChecked();
+    }
   } else if (panel_->currentIndex() == 1 && selectedBand()) {
     report::ReportBand& band = changed.bands[size_t(*selectedBand())];
     band.height = bandHeight->value();

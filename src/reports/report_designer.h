@@ -2,7 +2,7 @@
 // The visual designer, modal: the layout's bands one under the other with their objects, a
 // field list of the offered data sets to drag onto a band, a property panel for the selected
 // object (or band, or the page when nothing is selected), undo and redo, zoom, and buttons
-// to place text, field, line, rectangle, page number and date objects with the mouse.
+// to place text, field, line, rectangle, page number, date and barcode objects with the mouse.
 //
 // The layout (plain values) is the only truth; the scene is rebuilt from it after every
 // change, and every change is one undo step holding the layout before and after it.
@@ -77,6 +77,8 @@ class ReportDesigner : public QDialog {
   QCheckBox *propBold, *propWrap, *propAutoHeight, *pageLandscape, *bandHideHeader;
   QComboBox *propAlign, *pagePaper;
   QComboBox* bandDataset;  // the data sets offered, or a name typed
+  QComboBox* propSymbology;  // barcodes: the symbologies by caption, their stored name as data
+  QCheckBox* propShowText;
   QLineEdit *propFormat, *propBorder, *propFont, *bandGroupBy;
   QAction *BT_save, *BT_preview, *BT_undo, *BT_redo, *BT_zoomIn, *BT_zoomOut, *BT_delete, *BT_close;
 
