@@ -3,6 +3,7 @@
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
 #include "reports/report_lists.h"
+#include "reports/report_pictures.h"
 #include "reports/report_script.h"
 
 #include <QElapsedTimer>
@@ -260,7 +261,8 @@ class ReportRenderer::Impl {
         po.font = fontIndex(o.font);
         switch (o.type) {
           case ObjectType::Text: po.parts = parseText(o.text, pb, o); break;
-          case ObjectType::Field: po.parts = {expressionPart(o.text, pb, o)}; break;
+          case ObjectType::Field:
+          case ObjectType::Barcode: po.parts = {expressionPart(o.text, pb, o)}; break;
           default: break;
         }
         pb.objects.push_back(std::move(po));
@@ -315,8 +317,7 @@ class ReportRenderer::Impl {
     QString error;
     const QJSValue v = script_.call(part.function, &error);
     if (!error.isEmpty()) {
-      if (reported_.insert(object.id + u'\x1f' + part.text).second)
-        out_.issues.push_back({object.id, bandCaption(band.band->type), part.text, error});
+      reportIssue(object, band, part.text, error);
       return kErrorText;
     }
     if (v.isNumber()) {
@@ -346,21 +347,13 @@ class ReportRenderer::Impl {
     return text;
   }
 
-  int imageIndex(const QString& source) {
-    auto it = imageIds_.find(source);
-    if (it != imageIds_.end()) return *it;
-    // Pictures travel inside the layout or the row as data: URLs; nothing is read from files.
-    QImage image;
-    const int comma = source.indexOf(u',');
-    if (source.startsWith(QLatin1String("data:image/")) && comma > 0)
-      image.loadFromData(QByteArray::fromBase64(source.mid(comma + 1).toLatin1()));
-    int id = -1;
-    if (!image.isNull()) {
-      out_.images.push_back(image);
-      id = int(out_.images.size()) - 1;
-    }
-    imageIds_.insert(source, id);
-    return id;
+  // Once per object and text: a problem that is not a script's, listed with the script errors.
+  void reportIssue(const ReportObject& object, const PreparedBand& band, const QString& what, const QString& why) {
+    if (reported_.insert(object.id + u'\x1f' + what).second)
+      out_.issues.push_back({object.id, bandCaption(band.band->type), what, why});
+  }
+  ReportPictures::Issue issueOf(const ReportObject& object, const PreparedBand& band) {
+    return [this, &object, &band](const QString& what, const QString& why) { reportIssue(object, band, what, why); };
   }
 
   BandInstance measure(const PreparedBand& pb) {
@@ -406,11 +399,17 @@ class ReportRenderer::Impl {
           if (m.hasMatch() && data_.find(m.captured(1)) != nullptr)
             source = fieldText(m.captured(1), m.captured(2), QString());
           item.kind = Primitive::Image;
-          item.image = imageIndex(source);
+          item.image = pictures_.image(source, issueOf(o, pb));
           item.rect = r;
           if (item.image >= 0) inst.items.push_back(item);
           break;
         }
+        case ObjectType::Barcode:
+          for (Primitive step : pictures_.barcode(o, objectText(po, pb), r.size(), po.font, issueOf(o, pb))) {
+            step.rect.translate(r.topLeft());
+            inst.items.push_back(std::move(step));
+          }
+          break;
         default: {
           item.kind = Primitive::Text;
           item.font = po.font;
@@ -605,7 +604,7 @@ class ReportRenderer::Impl {
   std::vector<Aggregate> aggregates_;
   std::vector<QFontMetricsF> metrics_;
   QHash<QString, int> fontIds_;
-  QHash<QString, int> imageIds_;
+  ReportPictures pictures_{out_, [this](const ReportFont& f) { return fontIndex(f); }};
   QHash<QString, int> bound_;
   std::set<QString> reported_;
   LayoutLists lists_;
