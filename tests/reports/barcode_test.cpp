@@ -3,12 +3,20 @@
 // in the report's issues, never as some other code.
 #include "pdf_tools.h"
 #include "reports/barcode_placement.h"
+#include "reports/report_designer.h"
 #include "reports/report_barcode.h"
 #include "reports/report_output.h"
 #include "reports_fixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/recording_user_port.h"
 
 namespace quorin::test {
 namespace {
@@ -76,6 +84,40 @@ TEST(BarcodeLayout, EveryOfferedSymbologyHasANameAndTheCommonOnesComeFirst) {
   }
   EXPECT_TRUE(names.contains(QStringLiteral("qrcode")));
   EXPECT_TRUE(names.contains(QStringLiteral("datamatrix")));
+}
+
+TEST(BarcodeDesigner, ABarcodeIsPlacedFromThePaletteAndItsKindSourceAndTextAreSet) {
+  auto rows = makeRows({QStringLiteral("code:t")}, {{QStringLiteral("M-0001")}});
+  report::ReportData data;
+  data.add(QStringLiteral("DTtable"), rows.get());
+  RecordingUserPort port;
+  ReportDesigner designer(layoutFrom(QStringLiteral(R"({"type":"detail","height":20,"objects":[]})")), data, port);
+  designer.show();
+  QApplication::processEvents();
+  QAction* place = designer.findChild<QAction*>(QStringLiteral("BT_place_barcode"));
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->text(), QStringLiteral("条码"));
+  place->trigger();
+  ASSERT_TRUE(designer.placeAt(0, QPointF(5, 2)));
+  QApplication::processEvents();
+  ASSERT_EQ(designer.layout().bands[0].objects.size(), 1u);
+  const QString id = designer.layout().bands[0].objects[0].id;
+  designer.selectObject(id);
+  EXPECT_TRUE(designer.propSymbology->isEnabled());
+  EXPECT_EQ(designer.propSymbology->currentText(), QStringLiteral("Code 128"));
+  designer.propText->setText(QStringLiteral("DTtable.code"));
+  emit designer.propText->editingFinished();
+  designer.propSymbology->setCurrentIndex(designer.propSymbology->findText(QStringLiteral("QR 码")));
+  designer.propShowText->setChecked(false);
+  const report::ReportObject& code = *designer.layout().findObject(id);
+  EXPECT_EQ(code.type, report::ObjectType::Barcode);
+  EXPECT_EQ(code.text, QStringLiteral("DTtable.code"));
+  EXPECT_EQ(code.symbology, QStringLiteral("qrcode"));
+  EXPECT_FALSE(code.showText);
+  // What the designer made prints the value as a code.
+  const report::RenderedReport r = render(designer.layout(), data);
+  EXPECT_TRUE(r.issues.empty());
+  EXPECT_EQ(countKind(r, report::Primitive::Barcode), 1);
 }
 
 class BarcodePdf : public ::testing::Test {
