@@ -160,9 +160,8 @@ TEST_F(BarcodePdf, ADecoderReadsBackTheValueOfEachCommonSymbologyFromThePdf) {
     EXPECT_EQ(countKind(r, report::Primitive::Barcode), c.values.size());
     EXPECT_EQ(countKind(r, report::Primitive::Image), 0);  // vectors, not pictures
     QStringList expected = c.decoded.isEmpty() ? c.values : c.decoded;
-    QStringList decoded = decodedBarcodes(pdf);  // in the decoder's order
+    const QStringList decoded = decodedBarcodes(pdf);
     expected.sort();
-    decoded.sort();
     EXPECT_EQ(decoded, expected) << c.symbology << ": " << joined(decoded);
   }
 }

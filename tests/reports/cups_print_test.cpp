@@ -66,6 +66,15 @@ class CupsPrint : public PrintTest {
     ReportPrintPort().printLayout(request, layout);
   }
 
+  // Prints a layout of S-2 with no word to the user; what the queue wrote (empty when nothing).
+  QString printedPdf(const QString& layout) {
+    printDocument(layout);
+    EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
+    const QString printed = cups.waitForPdf();
+    EXPECT_FALSE(printed.isEmpty()) << "the queue wrote no PDF\n" << cups.errorLog().right(3000).toStdString();
+    return printed;
+  }
+
   // The same layout and document through quorin-tool print --pdf.
   QString toolPdf(const QString& layout) {
     const QString pdf = elsewhere.filePath(layout + QStringLiteral(".pdf"));
@@ -82,10 +91,8 @@ class CupsPrint : public PrintTest {
 
 TEST_F(CupsPrint, TheQueueWritesTheSamePagesAndWordsAsTheToolsPdf) {
   addDefault(false);
-  printDocument(QStringLiteral("送货单"));
-  EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
-  const QString printed = cups.waitForPdf();
-  ASSERT_FALSE(printed.isEmpty()) << "the queue wrote no PDF\n" << cups.errorLog().right(3000).toStdString();
+  const QString printed = printedPdf(QStringLiteral("送货单"));
+  ASSERT_FALSE(printed.isEmpty());
   const QString tool = toolPdf(QStringLiteral("送货单"));
   EXPECT_EQ(pdfPages(printed), pdfPages(tool));
   const QString words = pdfText(tool);
@@ -96,18 +103,13 @@ TEST_F(CupsPrint, TheQueueWritesTheSamePagesAndWordsAsTheToolsPdf) {
 TEST_F(CupsPrint, ACupsPdfPrinterWritesTheSamePagesAndBarcodesAsTheToolsPdf) {
   if (!cups.addCupsPdfQueue(queue)) GTEST_SKIP() << cups.why().toStdString();
   ASSERT_TRUE(cups.makeDefault(queue)) << cups.why().toStdString();
-  printDocument(QStringLiteral("送货标签"));
-  EXPECT_TRUE(port.texts().isEmpty()) << port.texts().join(u'\n').toStdString();
-  const QString printed = cups.waitForPdf();
-  ASSERT_FALSE(printed.isEmpty()) << "cups-pdf wrote no PDF\n" << cups.errorLog().right(3000).toStdString();
+  const QString printed = printedPdf(QStringLiteral("送货标签"));
+  ASSERT_FALSE(printed.isEmpty());
   const QString tool = toolPdf(QStringLiteral("送货标签"));
   EXPECT_EQ(pdfPages(printed), pdfPages(tool));
-  QStringList codes = decodedBarcodes(tool);
-  codes.sort();
+  const QStringList codes = decodedBarcodes(tool);
   EXPECT_EQ(codes, (QStringList{QStringLiteral("200"), QStringLiteral("5"), QStringLiteral("S-2")}));
-  QStringList printedCodes = decodedBarcodes(printed);
-  printedCodes.sort();
-  EXPECT_EQ(printedCodes, codes);
+  EXPECT_EQ(decodedBarcodes(printed), codes);
 }
 
 TEST_F(CupsPrint, AStoppedDefaultPrinterIsReportedAndKeepsNoJob) {

@@ -36,8 +36,8 @@ inline bool haveTools(const QStringList& tools) {
   return true;
 }
 
-// Every barcode a real decoder finds on the pages of a PDF, rasterised at `dpi`: one decoded
-// value per line, page by page.
+// Every barcode a real decoder finds on the pages of a PDF, rasterised at `dpi`: the decoded
+// values, sorted (the decoder lists a page's codes in an order of its own).
 inline QStringList decodedBarcodes(const QString& pdf, int dpi = 300) {
   QTemporaryDir dir;
   QProcess raster;
@@ -53,6 +53,7 @@ inline QStringList decodedBarcodes(const QString& pdf, int dpi = 300) {
     for (const QString& line : QString::fromUtf8(scan.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
       found << line;
   }
+  found.sort();
   return found;
 }
 

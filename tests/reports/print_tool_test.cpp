@@ -70,10 +70,8 @@ TEST_F(PrintTool, TheMaterialLabelsCarryABarcodeOfEveryMaterialCode) {
   conn.openInto(QStringLiteral("select matcode from imatgeneral"), {}, codes);
   QStringList expected;
   for (int r = 0; r < codes.recordCount(); ++r) expected << codes.text(r, 0);
-  QStringList decoded = decodedBarcodes(pdf, 200);
   expected.sort();
-  decoded.sort();
-  EXPECT_EQ(decoded, expected);
+  EXPECT_EQ(decodedBarcodes(pdf, 200), expected);
   EXPECT_TRUE(pdfText(pdf).contains(expected.front()));  // the code in plain text under its bars
 }
 
