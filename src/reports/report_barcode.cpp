@@ -60,6 +60,23 @@ void addLabel(BarcodeVector& out, const zint_vector_string* s) {
   out.labels.push_back(std::move(label));
 }
 
+// Bars as tall as the box asks for, so the code fills it at one scale and its text keeps the
+// size the symbology gives it instead of shrinking with squeezed bars. The drawing's height is
+// the bars' height (symbol->height) times a factor plus the text under them: both found from
+// two drawings.
+void fitBarHeight(zint_symbol& symbol, double aspect) {
+  const float original = symbol.height;
+  const double low = symbol.vector->height;
+  symbol.height = original + 10;
+  if (ZBarcode_Buffer_Vector(&symbol, 0) >= ZINT_ERROR || symbol.vector == nullptr) return;
+  const double perUnit = (symbol.vector->height - low) / 10;
+  const double fixedPart = low - original * perUnit;
+  const double wanted = (symbol.vector->width * aspect - fixedPart) / std::max(perUnit, 1e-6);
+  // A box too flat for bars and text keeps the symbology's own height: the bars shrink instead.
+  symbol.height = perUnit > 0 && wanted >= 5 ? float(wanted) : original;
+  ZBarcode_Buffer_Vector(&symbol, 0);
+}
+
 }  // namespace
 
 const std::vector<BarcodeSymbology>& barcodeSymbologies() {
@@ -73,8 +90,8 @@ const BarcodeSymbology* findSymbology(const QString& name) {
   return nullptr;
 }
 
-bool encodeBarcode(const BarcodeSymbology& symbology, const QString& value, bool showText, BarcodeVector& out,
-                   QString* error) {
+bool encodeBarcode(const BarcodeSymbology& symbology, const QString& value, bool showText, double aspect,
+                   BarcodeVector& out, QString* error) {
   out = BarcodeVector();
   const auto fail = [&](const QString& why) {
     if (error != nullptr)
@@ -98,15 +115,16 @@ bool encodeBarcode(const BarcodeSymbology& symbology, const QString& value, bool
   // Quiet zones belong to the code: a scanner needs them next to whatever else is printed.
   symbol->output_options |= BARCODE_QUIET_ZONES;
   const QByteArray utf8 = value.toUtf8();
-  const int code = ZBarcode_Encode_and_Buffer_Vector(
-      symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
+  int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()));
+  if (code < ZINT_ERROR) code = ZBarcode_Buffer_Vector(symbol.get(), 0);
   if (code >= ZINT_ERROR || symbol->vector == nullptr)
     return fail(reasonOf(code) + QStringLiteral("（") + QString::fromLatin1(symbol->errtxt) + QStringLiteral("）"));
+  out.fixedRatio = ZBarcode_Cap(symbology.zint, ZINT_CAP_FIXED_RATIO) != 0;
+  if (!out.fixedRatio && aspect > 0) fitBarHeight(*symbol, aspect);
 
   const zint_vector& v = *symbol->vector;
   out.width = v.width;
   out.height = v.height;
-  out.fixedRatio = ZBarcode_Cap(symbology.zint, ZINT_CAP_FIXED_RATIO) != 0;
   for (const zint_vector_rect* r = v.rectangles; r != nullptr; r = r->next)
     (r->colour == 8 ? out.paper : out.ink).addRect(QRectF(r->x, r->y, r->width, r->height));
   for (const zint_vector_hexagon* h = v.hexagons; h != nullptr; h = h->next) {

@@ -44,7 +44,9 @@ struct BarcodeVector {
 
 // Encodes a value; false with the reason (Chinese, naming the value and the symbology) when it
 // cannot be encoded as given: wrong characters, wrong length, a wrong check digit, too long.
-bool encodeBarcode(const BarcodeSymbology& symbology, const QString& value, bool showText, BarcodeVector& out,
-                   QString* error);
+// aspect (height / width of the box it goes into; 0 for none) sets the height of the bars of
+// codes that may stretch.
+bool encodeBarcode(const BarcodeSymbology& symbology, const QString& value, bool showText, double aspect,
+                   BarcodeVector& out, QString* error);
 
 }  // namespace quorin::report

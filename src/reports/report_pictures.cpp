@@ -75,7 +75,8 @@ std::vector<Primitive> ReportPictures::encoded(const ReportObject& object, const
       findSymbology(object.symbology.isEmpty() ? QString::fromLatin1(kDefaultSymbology) : object.symbology);
   BarcodeVector code;
   QString error;
-  if (symbology == nullptr || !encodeBarcode(*symbology, value, object.showText, code, &error)) {
+  const double aspect = size.height() / std::max(size.width(), 1.0);
+  if (symbology == nullptr || !encodeBarcode(*symbology, value, object.showText, aspect, code, &error)) {
     issue(value.left(60), symbology == nullptr ? QStringLiteral("未知的条码类型“%1”").arg(object.symbology) : error);
     return invalidBarcodeMarker(size, markerFont);
   }
