@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,7 +124,8 @@ TEST(BarcodeDesigner, ABarcodeIsPlacedFromThePaletteAndItsKindSourceAndTextAreSe
 class BarcodePdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!haveTools({QStringLiteral("pdftoppm"), QStringLiteral("zbarimg"), QStringLiteral("pdftotext")}))
+    if (!haveTools({QStringLiteral("pdftoppm"), QStringLiteral("zbarimg"), QStringLiteral("pdftotext"),
+                    QStringLiteral("pdfimages")}))
       GTEST_SKIP() << "pdftoppm, pdftotext or zbarimg is missing: run scripts/setup.sh";
   }
   // Prints the values, one row each, with a barcode of the given kind, into a PDF.
@@ -159,6 +161,12 @@ TEST_F(BarcodePdf, ADecoderReadsBackTheValueOfEachCommonSymbologyFromThePdf) {
     EXPECT_TRUE(r.issues.empty()) << c.symbology << ": " << r.issues.front().describe().toStdString();
     EXPECT_EQ(countKind(r, report::Primitive::Barcode), c.values.size());
     EXPECT_EQ(countKind(r, report::Primitive::Image), 0);  // vectors, not pictures
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    images.waitForFinished(30000);
+    // Only the two heading lines: the PDF holds no picture of the bars.
+    EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size(), 2)
+        << c.symbology;
     QStringList expected = c.decoded.isEmpty() ? c.values : c.decoded;
     const QStringList decoded = decodedBarcodes(pdf);
     expected.sort();
