@@ -64,17 +64,19 @@ void addLabel(BarcodeVector& out, const zint_vector_string* s) {
 // size the symbology gives it instead of shrinking with squeezed bars. The drawing's height is
 // the bars' height (symbol->height) times a factor plus the text under them: both found from
 // two drawings.
-void fitBarHeight(zint_symbol& symbol, double aspect) {
+bool fitBarHeight(zint_symbol& symbol, double aspect) {
   const float original = symbol.height;
   const double low = symbol.vector->height;
   symbol.height = original + 10;
-  if (ZBarcode_Buffer_Vector(&symbol, 0) >= ZINT_ERROR || symbol.vector == nullptr) return;
-  const double perUnit = (symbol.vector->height - low) / 10;
-  const double fixedPart = low - original * perUnit;
-  const double wanted = (symbol.vector->width * aspect - fixedPart) / std::max(perUnit, 1e-6);
+  double perUnit = 0, fixedPart = 0;
+  if (ZBarcode_Buffer_Vector(&symbol, 0) < ZINT_ERROR && symbol.vector != nullptr) {
+    perUnit = (symbol.vector->height - low) / 10;
+    fixedPart = low - original * perUnit;
+  }
+  const double wanted = perUnit > 0 ? (symbol.vector->width * aspect - fixedPart) / perUnit : 0;
   // A box too flat for bars and text keeps the symbology's own height: the bars shrink instead.
-  symbol.height = perUnit > 0 && wanted >= 5 ? float(wanted) : original;
-  ZBarcode_Buffer_Vector(&symbol, 0);
+  symbol.height = wanted >= 5 ? float(wanted) : original;
+  return ZBarcode_Buffer_Vector(&symbol, 0) < ZINT_ERROR && symbol.vector != nullptr;
 }
 
 }  // namespace
@@ -120,7 +122,8 @@ bool encodeBarcode(const BarcodeSymbology& symbology, const QString& value, bool
   if (code >= ZINT_ERROR || symbol->vector == nullptr)
     return fail(reasonOf(code) + QStringLiteral("（") + QString::fromLatin1(symbol->errtxt) + QStringLiteral("）"));
   out.fixedRatio = ZBarcode_Cap(symbology.zint, ZINT_CAP_FIXED_RATIO) != 0;
-  if (!out.fixedRatio && aspect > 0) fitBarHeight(*symbol, aspect);
+  if (!out.fixedRatio && aspect > 0 && !fitBarHeight(*symbol, aspect))
+    return fail(QStringLiteral("无法编码（") + QString::fromLatin1(symbol->errtxt) + QStringLiteral("）"));
 
   const zint_vector& v = *symbol->vector;
   out.width = v.width;

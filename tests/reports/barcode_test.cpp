@@ -87,6 +87,21 @@ TEST(BarcodeLayout, EveryOfferedSymbologyHasANameAndTheCommonOnesComeFirst) {
   EXPECT_TRUE(names.contains(QStringLiteral("datamatrix")));
 }
 
+TEST(BarcodeEncoder, EverySymbologyEitherDrawsAValueOrSaysWhyNot) {
+  for (const report::BarcodeSymbology& s : report::barcodeSymbologies())
+    for (const QString& value : {QStringLiteral("12345678901"), QStringLiteral("M-0001 物料"), QString(900, u'7')})
+      for (double aspect : {0.0, 0.2, 1.0, 5.0}) {
+        report::BarcodeVector code;
+        QString error;
+        if (report::encodeBarcode(s, value, true, aspect, code, &error)) {
+          EXPECT_FALSE(code.ink.isEmpty()) << s.name.toStdString();
+          EXPECT_GT(code.width, 0) << s.name.toStdString();
+        } else {
+          EXPECT_TRUE(error.contains(s.caption)) << s.name.toStdString() << ": " << error.toStdString();
+        }
+      }
+}
+
 TEST(BarcodeDesigner, ABarcodeIsPlacedFromThePaletteAndItsKindSourceAndTextAreSet) {
   auto rows = makeRows({QStringLiteral("code:t")}, {{QStringLiteral("M-0001")}});
   report::ReportData data;
