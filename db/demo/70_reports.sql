@@ -111,3 +111,15 @@ INSERT INTO _sysreport (formid, formtype, reportname, template, showonmenu)
   SELECT 2102, 5, reportname, template, showonmenu FROM _sysreport WHERE formid = 2002 AND formtype = 5;
 INSERT INTO _sysreport (formid, formtype, reportname, template, showonmenu)
   SELECT 2103, 5, reportname, template, showonmenu FROM _sysreport WHERE formid = 2003 AND formtype = 5;
+
+-- Shelf labels for the materials (物料标签), one per material: name, code, model and unit
+-- over a Code 128 barcode of the material code, in a box to cut along.
+INSERT INTO _sysreport (formid, formtype, reportname, template, showonmenu) VALUES
+  (103, 1, '物料标签', '{"format": "quorin-report", "version": 1, "page": {"size": "A4", "margins": [15, 12, 15, 12]},
+ "bands": [
+  {"type": "detail", "dataset": "hdtable", "height": 34, "objects": [
+   {"id": "lb1", "type": "rect", "x": 0, "y": 1, "w": 100, "h": 31},
+   {"id": "lb2", "type": "field", "x": 3, "y": 2.5, "w": 94, "h": 7, "text": "hdtable.matname", "size": 12, "bold": true},
+   {"id": "lb3", "type": "text", "x": 3, "y": 9.5, "w": 60, "h": 5, "text": "[hdtable.model]  [hdtable.uom]", "size": 9},
+   {"id": "lb4", "type": "barcode", "x": 3, "y": 15, "w": 70, "h": 15.5, "text": "hdtable.matcode", "symbology": "code128"},
+   {"id": "lb5", "type": "field", "x": 75, "y": 24, "w": 22, "h": 6, "text": "hdtable.price", "format": "#,##0.00", "align": "right", "size": 9}]}]}', 1);

@@ -36,6 +36,7 @@ QString shownText(const report::ReportObject& o) {
     case report::ObjectType::Date: return QStringLiteral("[日期]");
     case report::ObjectType::Image:
       return report::isEmbeddedImage(o.text) ? QString() : QStringLiteral("[图片：%1]").arg(o.text);
+    case report::ObjectType::Barcode: return QStringLiteral("[条码 ") + o.text + u']';
     default: return o.text;
   }
 }

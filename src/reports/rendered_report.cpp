@@ -29,12 +29,15 @@ void RenderedReport::append(const RenderedReport& other) {
   }
   const int fontBase = int(fonts.size());
   const int imageBase = int(images.size());
+  const int barcodeBase = int(barcodes.size());
   fonts.insert(fonts.end(), other.fonts.begin(), other.fonts.end());
   images.insert(images.end(), other.images.begin(), other.images.end());
+  barcodes.insert(barcodes.end(), other.barcodes.begin(), other.barcodes.end());
   for (RenderedPage page : other.pages) {
     for (Primitive& p : page.items) {
       if (p.font >= 0) p.font += fontBase;
       if (p.image >= 0) p.image += imageBase;
+      if (p.barcode >= 0) p.barcode += barcodeBase;
     }
     pages.push_back(std::move(page));
   }

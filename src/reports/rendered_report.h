@@ -4,6 +4,7 @@
 // this one list, so page count and positions cannot differ between them.
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -17,15 +18,23 @@ inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 inline double mmToUnits(double mm) { return mm * kUnitsPerMm; }
 
 struct Primitive {
-  enum Kind : uint8_t { Text, Line, Box, Image };
+  enum Kind : uint8_t { Text, Line, Box, Image, Barcode };
   Kind kind = Text;
   uint8_t sides = 0;      // Box: 1 left, 2 top, 4 right, 8 bottom
   int font = -1;          // Text: index into RenderedReport::fonts
   int flags = 0;          // Text: Qt alignment and wrap flags
   int image = -1;         // Image: index into RenderedReport::images
+  int barcode = -1;       // Barcode: index into RenderedReport::barcodes
   double pen = 0;         // Line, Box: width in layout units
   QRectF rect;            // Line: from the top-left corner to the bottom-right one
   QString text;
+};
+
+// A barcode's bars in layout units, from the top-left corner of its primitive's rect; its
+// plain text is drawn by Text primitives of its own.
+struct BarcodeShape {
+  QPainterPath ink;    // filled black
+  QPainterPath paper;  // filled white over the ink
 };
 
 struct RenderedPage {
@@ -61,6 +70,7 @@ struct RenderedReport {
   bool landscape = false;
   std::vector<QFont> fonts;
   std::vector<QImage> images;
+  std::vector<BarcodeShape> barcodes;
   std::vector<RenderedPage> pages;
   std::vector<ScriptIssue> issues;
 

@@ -5,6 +5,7 @@
 #include "reports/designer_clipboard.h"
 #include "reports/designer_items.h"
 #include "reports/designer_page_setup.h"
+#include "reports/report_barcode.h"
 #include "reports/report_image.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ const std::pair<const char*, report::ObjectType> kPalette[] = {
     {"文本", report::ObjectType::Text},   {"字段", report::ObjectType::Field},
     {"线", report::ObjectType::Line},     {"框", report::ObjectType::Rect},
     {"图片", report::ObjectType::Image},  {"页码", report::ObjectType::PageNumber},
-    {"日期", report::ObjectType::Date}};
+    {"日期", report::ObjectType::Date},   {"条码", report::ObjectType::Barcode}};
 
 void ReportDesigner::buildUi() {
   auto* outer = new QVBoxLayout(this);
@@ -277,6 +278,12 @@ bool ReportDesigner::placeAt(int band, const QPointF& at) {
       o.h = std::round(o.w * ratio * 10) / 10;
       break;
     }
+    case report::ObjectType::Barcode:
+      o.text = QStringLiteral("DTtable.");
+      o.symbology = QString::fromLatin1(report::kDefaultSymbology);
+      o.w = 50;
+      o.h = 15;
+      break;
     default: break;
   }
   changed.bands[size_t(band)].objects.push_back(o);

@@ -4,9 +4,9 @@
 // object (or band, or the page when nothing is selected; report_designer_panel.cpp), undo and
 // redo (Ctrl+Z, Ctrl+Y), zoom, page setup, copy and paste (Ctrl+C, Ctrl+V, into the selected
 // band), aligning and spacing several objects, an expression editor for texts and fields, and
-// a palette to place text, field, line, rectangle, image, page number and date objects with
-// the mouse. An image comes from a file the user picks (kept inside the layout) or from a
-// field; a blob field dropped from the field list becomes an image.
+// a palette to place text, field, line, rectangle, image, page number, date and barcode
+// objects with the mouse. An image comes from a file the user picks (kept inside the layout)
+// or from a field; a blob field dropped from the field list becomes an image.
 //
 // The layout (plain values) is the only truth; the scene is rebuilt from it after every
 // change, and every change is one undo step holding the layout before and after it.
@@ -102,6 +102,8 @@ class ReportDesigner : public QDialog {
   QComboBox* propAlign;
   QComboBox* propImageField;  // an image's field ("dataset.field"); empty for a picture kept inside
   QComboBox* bandDataset;  // the data sets offered, or a name typed
+  QComboBox* propSymbology;  // barcodes: the symbologies by caption, their stored name as data
+  QCheckBox* propShowText;
   QLineEdit *propFormat, *propBorder, *propFont, *bandGroupBy;
   QLabel* pageSummary;
   QToolButton *BT_expression, *BT_imageFile;

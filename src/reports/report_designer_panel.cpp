@@ -5,6 +5,8 @@
 #include "platform/db/datasets/record_set.h"
 #include "reports/expression_editor.h"
 #include "reports/report_designer.h"
+
+#include "reports/report_barcode.h"
 #include "reports/report_image.h"
 
 #include <QCheckBox>
@@ -133,6 +135,9 @@ QWidget* ReportDesigner::buildPanel() {
   propBorder->setPlaceholderText(QStringLiteral("ltrb"));
   propWrap = new QCheckBox(QStringLiteral("自动换行"), objectPage);
   propAutoHeight = new QCheckBox(QStringLiteral("自动高度"), objectPage);
+  propSymbology = new QComboBox(objectPage);
+  for (const report::BarcodeSymbology& s : report::barcodeSymbologies()) propSymbology->addItem(s.caption, s.name);
+  propShowText = new QCheckBox(QStringLiteral("显示条码文字"), objectPage);
   objectForm_->addRow(QStringLiteral("文本"), withButton(propText, BT_expression));
   imageRow_ = withButton(propImageField, BT_imageFile);
   objectForm_->addRow(QStringLiteral("图片"), imageRow_);
@@ -148,6 +153,8 @@ QWidget* ReportDesigner::buildPanel() {
   objectForm_->addRow(QStringLiteral("边框"), propBorder);
   objectForm_->addRow(QString(), propWrap);
   objectForm_->addRow(QString(), propAutoHeight);
+  objectForm_->addRow(QStringLiteral("条码类型"), propSymbology);
+  objectForm_->addRow(QString(), propShowText);
   panel_->addWidget(pagePage);
   panel_->addWidget(bandPage);
   panel_->addWidget(objectPage);
@@ -159,9 +166,11 @@ QWidget* ReportDesigner::buildPanel() {
     connect(c, &QComboBox::activated, this, [this] { panelEdited(); });
   for (QDoubleSpinBox* b : {propX, propY, propW, propH, propSize, bandHeight})
     connect(b, &QDoubleSpinBox::valueChanged, this, [this] { panelEdited(); });
-  for (QCheckBox* c : {propBold, propItalic, propUnderline, propWrap, propAutoHeight, bandHideHeader, bandRepeat})
+  for (QCheckBox* c : {propBold, propItalic, propUnderline, propWrap, propAutoHeight, bandHideHeader, bandRepeat,
+                       propShowText})
     connect(c, &QCheckBox::toggled, this, [this] { panelEdited(); });
-  connect(propAlign, &QComboBox::currentIndexChanged, this, [this] { panelEdited(); });
+  for (QComboBox* c : {propAlign, propSymbology})
+    connect(c, &QComboBox::currentIndexChanged, this, [this] { panelEdited(); });
   return panel_;
 }
 
@@ -195,6 +204,11 @@ void ReportDesigner::fillPanel() {
     propBorder->setText(o->border);
     propWrap->setChecked(o->wrap);
     propAutoHeight->setChecked(o->autoHeight);
+    const bool barcode = o->type == report::ObjectType::Barcode;
+    objectForm_->setRowVisible(propSymbology, barcode);
+    objectForm_->setRowVisible(propShowText, barcode);
+    propSymbology->setCurrentIndex(std::max(0, propSymbology->findData(o->symbology)));
+    propShowText->setChecked(o->showText);
   } else if (std::optional<int> b = selectedBand()) {
     panel_->setCurrentIndex(kBandPanel);
     const report::ReportBand& band = layout_.bands[size_t(*b)];
@@ -240,6 +254,10 @@ void ReportDesigner::panelEdited() {
     o->border = propBorder->text();
     o->wrap = propWrap->isChecked();
     o->autoHeight = propAutoHeight->isChecked();
+    if (o->type == report::ObjectType::Barcode) {
+      o->symbology = propSymbology->currentData().toString();
+      o->showText = propShowText->isChecked();
+    }
   } else if (panel_->currentIndex() == kBandPanel && selectedBand()) {
     report::ReportBand& band = changed.bands[size_t(*selectedBand())];
     band.height = bandHeight->value();

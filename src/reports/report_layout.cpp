@@ -1,5 +1,7 @@
 #include "reports/report_layout.h"
 
+#include "reports/report_barcode.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -23,7 +25,7 @@ constexpr Named kBandNames[] = {{"title", int(BandType::Title)},
 constexpr Named kObjectNames[] = {{"text", int(ObjectType::Text)},   {"field", int(ObjectType::Field)},
                                   {"line", int(ObjectType::Line)},   {"rect", int(ObjectType::Rect)},
                                   {"image", int(ObjectType::Image)}, {"pageNumber", int(ObjectType::PageNumber)},
-                                  {"date", int(ObjectType::Date)}};
+                                  {"date", int(ObjectType::Date)},   {"barcode", int(ObjectType::Barcode)}};
 constexpr Named kAlignNames[] = {{"left", int(HAlign::Left)}, {"center", int(HAlign::Center)},
                                  {"right", int(HAlign::Right)}};
 
@@ -80,6 +82,22 @@ void putExtra(QJsonObject& o, const QJsonObject& extra) {
     if (!o.contains(it.key())) o.insert(it.key(), it.value());
 }
 
+// What a barcode prints and a picture holds is bounded here, before anything is drawn.
+void readPicturesAndCodes(const QJsonObject& o, ReportObject& ob) {
+  if (ob.type == ObjectType::Image && ob.text.size() > kMaxImageText)
+    throw LayoutError(QStringLiteral("图片对象“%1”超过 %2 MB").arg(ob.id).arg(kMaxImageBytes / (1024 * 1024)));
+  if (ob.type != ObjectType::Barcode) return;
+  if (ob.text.size() > 2 * kMaxBarcodeChars)
+    throw LayoutError(QStringLiteral("条码对象“%1”的内容超过 %2 个字符").arg(ob.id).arg(2 * kMaxBarcodeChars));
+  const QString name = text(o, "symbology", QString::fromLatin1(kDefaultSymbology));
+  const BarcodeSymbology* symbology = findSymbology(name);
+  if (symbology == nullptr)
+    throw LayoutError(QStringLiteral("条码对象“%1”的条码类型“%2”未知（可用：code128、ean13、ean8、qrcode、code39 等）")
+                          .arg(ob.id, name));
+  ob.symbology = symbology->name;
+  ob.showText = flag(o, "showText", true);
+}
+
 ReportObject readObject(const QJsonObject& o) {
   ReportObject ob;
   ob.id = text(o, "id");
@@ -103,8 +121,10 @@ ReportObject readObject(const QJsonObject& o) {
   ob.autoHeight = flag(o, "autoHeight", false);
   if (ob.w < 0 || ob.h < 0 || ob.font.size <= 0 || ob.font.size > 400)
     throw LayoutError(QStringLiteral("对象“%1”的尺寸无效").arg(ob.id));
+  readPicturesAndCodes(o, ob);
   ob.extra = unknownKeys(o, {"id", "type", "x", "y", "w", "h", "text", "format", "font", "size", "bold", "italic",
-                             "underline", "align", "vcenter", "border", "pen", "wrap", "autoHeight"});
+                             "underline", "align", "vcenter", "border", "pen", "wrap", "autoHeight", "symbology",
+                             "showText"});
   return ob;
 }
 
@@ -130,6 +150,10 @@ QJsonObject writeObject(const ReportObject& ob) {
   if (ob.penMm != d.penMm) o.insert(QStringLiteral("pen"), mm(ob.penMm * 10) / 10);
   if (ob.wrap) o.insert(QStringLiteral("wrap"), true);
   if (ob.autoHeight) o.insert(QStringLiteral("autoHeight"), true);
+  if (ob.type == ObjectType::Barcode) {
+    o.insert(QStringLiteral("symbology"), ob.symbology.isEmpty() ? QLatin1String(kDefaultSymbology) : ob.symbology);
+    if (!ob.showText) o.insert(QStringLiteral("showText"), false);
+  }
   putExtra(o, ob.extra);
   return o;
 }

@@ -14,7 +14,7 @@ inline constexpr int kLayoutVersion = 1;
 inline const char* const kLayoutFormat = "quorin-report";
 
 enum class BandType { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
-enum class ObjectType { Text, Field, Line, Rect, Image, PageNumber, Date };
+enum class ObjectType { Text, Field, Line, Rect, Image, PageNumber, Date, Barcode };
 enum class HAlign { Left, Center, Right };
 
 struct ReportFont {
@@ -26,13 +26,19 @@ struct ReportFont {
   bool operator==(const ReportFont&) const = default;
 };
 
+// A picture kept inside a layout or a row (a data: URL) holds at most this much; the renderer
+// bounds its pixels too (report_renderer.h), so a layout or a row cannot make a PDF of gigabytes.
+inline constexpr qsizetype kMaxImageBytes = 4 * 1024 * 1024;
+inline constexpr qsizetype kMaxImageText = kMaxImageBytes * 4 / 3 + 64;  // as base64 in a data: URL
+
 struct ReportObject {
   QString id;
   ObjectType type = ObjectType::Text;
   double x = 0, y = 0, w = 30, h = 6;  // within the band, mm
   // Text: fixed text with [dataset.field] and [expression] parts ("[[" is a literal "[").
   // Field: "dataset.field". Image: a file name or "dataset.field" holding the picture.
-  // PageNumber: a pattern with {n} and {m}. Date: unused.
+  // PageNumber: a pattern with {n} and {m}. Date: unused. Barcode: what it encodes, as a
+  // Field's text ("dataset.field" or an expression).
   QString text;
   QString format;       // number or date picture ("#,##0.00", "yyyy-mm-dd")
   ReportFont font;
@@ -43,6 +49,8 @@ struct ReportObject {
   bool wrap = false;    // long text continues on further lines
   bool autoHeight = false;  // the object (and its band) grows to show every line
   QJsonObject extra;    // keys this version does not know, kept for a round trip
+  QString symbology;    // Barcode: a name of report_barcode.h ("code128", "ean13", "qrcode", ...)
+  bool showText = true;  // Barcode: the value printed in plain text under the bars
   bool operator==(const ReportObject&) const = default;
 };
 

@@ -56,6 +56,17 @@ void paintItems(QPainter& painter, const RenderedReport& report, int page) {
       case Primitive::Image:
         if (item.image >= 0) painter.drawImage(item.rect, report.images[size_t(item.image)]);
         break;
+      case Primitive::Barcode: {
+        // Paths, not pictures: the PDF and the printer get the bars as vectors.
+        const BarcodeShape& shape = report.barcodes[size_t(item.barcode)];
+        painter.save();
+        painter.translate(item.rect.topLeft());
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(shape.ink, Qt::black);
+        if (!shape.paper.isEmpty()) painter.fillPath(shape.paper, Qt::white);
+        painter.restore();
+        break;
+      }
     }
   }
 }
@@ -143,11 +154,17 @@ bool printReport(const RenderedReport& report, QPrinter& printer, QString* error
     return false;
   }
   const double scale = printer.logicalDpiX() / kUnitsPerInch;
+  bool paged = true;
   for (int p = from; p <= to; ++p) {
-    if (p > from) printer.newPage();
+    if (p > from) paged = printer.newPage() && paged;
     paintPage(painter, report, p - 1, scale);
   }
-  painter.end();
+  // The job is handed to the print system when the painter ends: a refusal shows there.
+  if (!painter.end() || !paged || printer.printerState() == QPrinter::Error ||
+      printer.printerState() == QPrinter::Aborted) {
+    if (error != nullptr) *error = QStringLiteral("打印机“%1”没有接受打印任务，报表未打印").arg(printer.printerName());
+    return false;
+  }
   return true;
 }
 
@@ -155,10 +172,20 @@ QString noPrinterMessage() {
   return QStringLiteral("没有找到默认打印机，无法直接打印。请先安装打印机，或用预览打印、导出PDF。");
 }
 
+QString stoppedPrinterMessage(const QString& printer) {
+  return QStringLiteral("打印机“%1”已停止，报表未打印。请在系统的打印机设置中恢复该打印机后再打印。").arg(printer);
+}
+
 bool printToDefaultPrinter(const RenderedReport& report, const QString& jobName, QString* error) {
   const QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (info.isNull()) {
     if (error != nullptr) *error = noPrinterMessage();
+    return false;
+  }
+  // A stopped queue would keep the job without a word: the user would wait for paper that
+  // never comes.
+  if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted) {
+    if (error != nullptr) *error = stoppedPrinterMessage(info.printerName());
     return false;
   }
   QPrinter printer(info, QPrinter::HighResolution);

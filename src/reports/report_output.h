@@ -26,13 +26,17 @@ bool writePdf(const RenderedReport& report, const QString& path, QString* error 
 // Writes the PDF into an open file; false and the reason when the painter or a write failed
 // (writes still buffered are the caller's to flush and check).
 bool writePdf(const RenderedReport& report, QFileDevice& file, QString* error = nullptr);
-// Prints every page (or the range the printer's dialog chose) on a configured printer.
+// Prints every page (or the range the printer's dialog chose) on a configured printer; false
+// with the reason when the printer did not take the job.
 bool printReport(const RenderedReport& report, QPrinter& printer, QString* error = nullptr);
 
-// The text shown when direct printing finds no printer.
+// The text shown when direct printing finds no printer (none installed, or the default one
+// removed).
 QString noPrinterMessage();
-// Prints straight to the system's default printer, with no dialog; false with
-// noPrinterMessage() when no printer is installed.
+// The text shown when the default printer is stopped (paused, or halted by an error).
+QString stoppedPrinterMessage(const QString& printer);
+// Prints straight to the system's default printer, with no dialog; false with the message
+// above when there is none or it is stopped, or when it did not take the job.
 bool printToDefaultPrinter(const RenderedReport& report, const QString& jobName, QString* error);
 
 }  // namespace quorin::report

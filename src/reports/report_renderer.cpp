@@ -2,8 +2,8 @@
 
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/display_format.h"
-#include "reports/report_image.h"
 #include "reports/report_lists.h"
+#include "reports/report_pictures.h"
 #include "reports/report_script.h"
 
 #include <QElapsedTimer>
@@ -262,7 +262,8 @@ class ReportRenderer::Impl {
         po.font = fontIndex(o.font);
         switch (o.type) {
           case ObjectType::Text: po.parts = parseText(o.text, pb, o); break;
-          case ObjectType::Field: po.parts = {expressionPart(o.text, pb, o)}; break;
+          case ObjectType::Field:
+          case ObjectType::Barcode: po.parts = {expressionPart(o.text, pb, o)}; break;
           default: break;
         }
         pb.objects.push_back(std::move(po));
@@ -317,8 +318,7 @@ class ReportRenderer::Impl {
     QString error;
     const QJSValue v = script_.call(part.function, &error);
     if (!error.isEmpty()) {
-      if (reported_.insert(object.id + u'\x1f' + part.text).second)
-        out_.issues.push_back({object.id, bandCaption(band.band->type), part.text, error});
+      reportIssue(object, band, part.text, error);
       return kErrorText;
     }
     if (v.isNumber()) {
@@ -348,18 +348,13 @@ class ReportRenderer::Impl {
     return text;
   }
 
-  int imageIndex(const QByteArray& source) {
-    auto it = imageIds_.find(source);
-    if (it != imageIds_.end()) return *it;
-    // Pictures travel inside the layout or the row as data; nothing is read from files.
-    const QImage image = decodeImage(source);
-    int id = -1;
-    if (!image.isNull()) {
-      out_.images.push_back(image);
-      id = int(out_.images.size()) - 1;
-    }
-    imageIds_.insert(source, id);
-    return id;
+  // Once per object and text: a problem that is not a script's, listed with the script errors.
+  void reportIssue(const ReportObject& object, const PreparedBand& band, const QString& what, const QString& why) {
+    if (reported_.insert(object.id + u'\x1f' + what).second)
+      out_.issues.push_back({object.id, bandCaption(band.band->type), what, why});
+  }
+  ReportPictures::Issue issueOf(const ReportObject& object, const PreparedBand& band) {
+    return [this, &object, &band](const QString& what, const QString& why) { reportIssue(object, band, what, why); };
   }
 
   // A field's stored bytes as they are: a blob's picture must not pass through text.
@@ -414,11 +409,17 @@ class ReportRenderer::Impl {
           const QRegularExpressionMatch m = ref.match(o.text);
           if (m.hasMatch() && data_.find(m.captured(1)) != nullptr) source = fieldBytes(m.captured(1), m.captured(2));
           item.kind = Primitive::Image;
-          item.image = imageIndex(source);
+          item.image = pictures_.image(source, issueOf(o, pb));
           item.rect = r;
           if (item.image >= 0) inst.items.push_back(item);
           break;
         }
+        case ObjectType::Barcode:
+          for (Primitive step : pictures_.barcode(o, objectText(po, pb), r.size(), po.font, issueOf(o, pb))) {
+            step.rect.translate(r.topLeft());
+            inst.items.push_back(std::move(step));
+          }
+          break;
         default: {
           item.kind = Primitive::Text;
           item.font = po.font;
@@ -613,7 +614,7 @@ class ReportRenderer::Impl {
   std::vector<Aggregate> aggregates_;
   std::vector<QFontMetricsF> metrics_;
   QHash<QString, int> fontIds_;
-  QHash<QByteArray, int> imageIds_;
+  ReportPictures pictures_{out_, [this](const ReportFont& f) { return fontIndex(f); }};
   QHash<QString, int> bound_;
   std::set<QString> reported_;
   LayoutLists lists_;

@@ -13,6 +13,10 @@
 // over the rows so far elsewhere, and over every row for a data set that is not iterated
 // (and in the title). A failing expression shows "#错误" and is listed in the issues.
 //
+// Barcodes are encoded per row into vector bars; a value that cannot be encoded prints a marker
+// and is listed in the issues. Pictures come only from data: URLs in the layout or a row,
+// never from a file; the limits on both are in report_pictures.h.
+//
 // Scripts run under the job's limits (script_limits.h); past them render() raises
 // RenderStopped, and so does a progress callback that answers false (取消).
 #include "reports/rendered_report.h"

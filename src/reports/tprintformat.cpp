@@ -156,7 +156,10 @@ void Tprintformat::showIssues(const report::RenderedReport& rendered) {
   if (rendered.issues.empty()) return;
   QStringList lines;
   for (const report::ScriptIssue& issue : rendered.issues) lines << issue.describe();
-  port().warning(QStringLiteral("报表表达式有错误：\n") + lines.join(u'\n'));
+  // A value repeated on every row would fill the screen: the first ones, and how many more.
+  constexpr int kShown = 20;
+  if (lines.size() > kShown) lines = lines.mid(0, kShown) << QStringLiteral("……另有 %1 处").arg(lines.size() - kShown);
+  port().warning(QStringLiteral("报表有错误：\n") + lines.join(u'\n'));
 }
 
 bool Tprintformat::storeLayout(const QString& reportname, const report::ReportLayout& layout) {

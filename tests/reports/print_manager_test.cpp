@@ -199,6 +199,29 @@ TEST_F(PrintManager, DirectPrintWithoutAPrinterSaysSo) {
   EXPECT_EQ(port.texts(RecordingUserPort::Kind::Warning), QStringList{report::noPrinterMessage()});
 }
 
+TEST_F(PrintManager, APreviewNamesEveryBarcodeThatCannotBePrintedAndMarksItsBox) {
+  report::ReportLayout layout = report::parseLayout(simpleLayout(QStringLiteral("条码"), {}, QStringLiteral("hdtable")));
+  report::ReportObject& code = layout.bands[1].objects[0];
+  code.type = report::ObjectType::Barcode;
+  code.symbology = QStringLiteral("ean13");
+  code.text = QStringLiteral("hdtable.code");  // A01, A02, B01: no EAN-13
+  db.conn().execute(QStringLiteral("insert into _sysreport (formid, formtype, reportname, template, showonmenu) "
+                                   "values (11, 1, '条码', :layout, 1)"),
+                    Params{{QStringLiteral("layout"), report::writeLayout(layout)}});
+  auto pf = manager();
+  ASSERT_TRUE(pf->selectLayout(QStringLiteral("条码")));
+  pf->BT_preview->trigger();
+  ASSERT_EQ(previewed.size(), 1u);
+  EXPECT_EQ(previewed[0].pageTexts(0), (QStringList{QStringLiteral("条码"), QStringLiteral("条码无效"),
+                                                    QStringLiteral("条码无效"), QStringLiteral("条码无效")}));
+  const QStringList warnings = port.texts(RecordingUserPort::Kind::Warning);
+  ASSERT_EQ(warnings.size(), 1);
+  for (const char* code : {"A01", "A02", "B01"})
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("对象 d（明细）：[%1] “%1”不能打印为 EAN-13 条码：只能是数字")
+                                         .arg(QLatin1String(code))))
+        << warnings[0].toStdString();
+}
+
 TEST_F(PrintManager, APreviewPastTheScriptBudgetSaysWhyAndShowsNothing) {
   db.conn().execute(QStringLiteral("insert into _sysreport (formid, formtype, reportname, template, showonmenu) "
                                    "values (11, 1, '无尽', :layout, 1)"),

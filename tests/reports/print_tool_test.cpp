@@ -2,7 +2,9 @@
 // over the materials table, and the delivery note of one document with its header, lines,
 // totals and the total in capitals, read back with pdftotext.
 #include "platform/db/connection.h"
+#include "platform/db/datasets/record_set.h"
 #include "reports/script_limits.h"
+#include "pdf_tools.h"
 #include "support/tool_run.h"
 
 #include <QDir>
@@ -15,26 +17,6 @@
 
 namespace quorin::test {
 namespace {
-
-QString pdfText(const QString& pdf, const QStringList& extra = {}) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), QStringList(extra) << pdf << QStringLiteral("-"));
-  if (!p.waitForFinished(30000)) return {};
-  // Glyphs are placed one by one: pdftotext keeps or drops the blanks between them, so blanks
-  // are left out of the comparison.
-  return QString::fromUtf8(p.readAllStandardOutput()).remove(u' ');
-}
-
-QString words(const char* text) { return QString::fromUtf8(text).remove(u' '); }
-
-int pdfPages(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {pdf});
-  p.waitForFinished(30000);
-  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-    if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
-  return -1;
-}
 
 class PrintTool : public ::testing::Test {
  protected:
@@ -73,6 +55,24 @@ TEST_F(PrintTool, TheMaterialListPrintsEveryMaterialOverNumberedPages) {
   const QString list = QString::fromUtf8(fonts.readAllStandardOutput());
   EXPECT_TRUE(list.contains(QStringLiteral("CID TrueType"))) << list.toStdString();
   EXPECT_FALSE(list.contains(QStringLiteral("Type 3")));
+}
+
+TEST_F(PrintTool, TheMaterialLabelsCarryABarcodeOfEveryMaterialCode) {
+  if (!haveTools({QStringLiteral("pdftoppm"), QStringLiteral("zbarimg")}))
+    GTEST_SKIP() << "pdftoppm or zbarimg is missing: run scripts/setup.sh";
+  const ToolRun run = runTool({QStringLiteral("print"), db, QStringLiteral("103"), QStringLiteral("1"),
+                               QStringLiteral("物料标签"), QStringLiteral("--pdf"), pdf});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();  // no code was refused
+  Connection conn;
+  conn.open(db, Connection::OpenMode::ReadOnly);
+  RecordSet codes;
+  conn.openInto(QStringLiteral("select matcode from imatgeneral"), {}, codes);
+  QStringList expected;
+  for (int r = 0; r < codes.recordCount(); ++r) expected << codes.text(r, 0);
+  expected.sort();
+  EXPECT_EQ(decodedBarcodes(pdf, 200), expected);
+  EXPECT_TRUE(pdfText(pdf).contains(expected.front()));  // the code in plain text under its bars
 }
 
 TEST_F(PrintTool, ADeliveryNoteShowsOneDocumentWithItsTotalInCapitals) {
