@@ -36,7 +36,7 @@ function(quorin_pg_test_dir label dir)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   quorin_test_program(${exe})
-  quorin_use_unity(${exe})
+  quorin_use_unity(${exe} TESTS)
   quorin_add_test_suites(${exe} LABELS ${label} postgres
     ENVIRONMENT "QUORIN_PG_TEST_URI=${QUORIN_PG_TEST_URI}" FIXTURES ${QUORIN_PG_TEST_FIXTURE})
 endfunction()

@@ -26,7 +26,7 @@ function(quorin_server_only_test_dir dir)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${exe} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock PkgConfig::LIBPQ)
   quorin_test_program(${exe})
-  quorin_use_unity(${exe})
+  quorin_use_unity(${exe} TESTS)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   quorin_add_test_suites(${exe} PREFIX "pg:" LABELS postgres

@@ -72,7 +72,7 @@ function(quorin_test_dir label dir)
   target_compile_definitions(${exe} PRIVATE QUORIN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                             QUORIN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   quorin_test_program(${exe})
-  quorin_use_unity(${exe})
+  quorin_use_unity(${exe} TESTS)
   quorin_add_test_suites(${exe} LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
