@@ -7,6 +7,7 @@
 #include "support/test_backend.h"
 #include "support/tool_run.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
