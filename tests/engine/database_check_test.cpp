@@ -1,6 +1,7 @@
 // The business invariants of the check, on the demo business: sound as it is shipped, and each
 // invariant broken in turn (inside a transaction that is rolled back) is reported with its rows.
 #include "engine/database_check.h"
+#include "support/demo_business.h"
 #include "support/temp_database.h"
 
 #include <QSet>
@@ -8,12 +9,6 @@
 
 namespace quorin::test {
 namespace {
-
-QString checkDemoScript() {
-  QString script;
-  for (const QString& name : assetNames(QStringLiteral("demo/"))) script += assetText(name) + u'\n';
-  return script;
-}
 
 QString describe(const CheckReport& report) {
   QStringList out;
@@ -24,7 +19,7 @@ QString describe(const CheckReport& report) {
 
 class DatabaseCheck : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { demo = new TempDatabase(checkDemoScript()); }
+  static void SetUpTestSuite() { demo = new TempDatabase(demoBusinessScript()); }
   static void TearDownTestSuite() {
     delete demo;
     demo = nullptr;
