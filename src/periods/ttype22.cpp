@@ -128,10 +128,12 @@ bool Ttype22::execute() {
       ProgressDialog progress(this, windowTitle());
       // A copy of the database first; one that cannot be made stops the period end.
       progress.step(QStringLiteral("结账前备份数据库"));
-      backupBeforePeriodEnd(engine().connection(), parameter(QStringLiteral("periodid")), [&](int, int) {
-        progress.keepAlive();
-        return true;
-      });
+      const PeriodEndBackup saved =
+          backupBeforePeriodEnd(engine().connection(), parameter(QStringLiteral("periodid")), [&](int, int) {
+            progress.keepAlive();
+            return true;
+          });
+      if (!saved.note.isEmpty()) progress.step(saved.note);
       outcome = periodend(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")), &progress);
     }
   } catch (const DbError& e) {

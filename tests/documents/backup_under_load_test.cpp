@@ -39,7 +39,9 @@ class BackupUnderLoad : public DocumentTest {
  protected:
   BackupUnderLoad() {
     db.conn().execute(QStringLiteral("insert into _sysuser (usercode, username) values ('zs', '张三')"));
-    // Some megabytes of other rows, so a copy takes several steps while the others write.
+  }
+  // Some megabytes of other rows, so a copy takes several steps while the others write.
+  void addFiller() {
     db.conn().beginTrans();
     db.conn().execute(QStringLiteral("create table filler (n integer, note text)"));
     db.conn().execute(QStringLiteral("with recursive c(n) as (select 1 union all select n+1 from c where n<20000) "
@@ -70,6 +72,7 @@ class BackupUnderLoad : public DocumentTest {
 
 TEST_F(BackupUnderLoad, EveryCopyIsWholeAndHoldsWhatWasConfirmedBeforeIt) {
   QUORIN_EMBEDDED_ONLY("the file's online copy; a server is dumped by pg_dump in one snapshot");
+  addFiller();
   Worker workers[kWorkers];
   for (int w = 0; w < kWorkers; ++w)
     for (int i = 0; i < kDocumentsEach; ++i) {
