@@ -89,7 +89,9 @@ QString chooseRestore(Connection& conn, UserPort& port) {
 void restoreAfterSession(UserPort& port, const QString& backup, const QString& database) {
   try {
     const RestoreOutcome done = restoreDatabase(backup, database, true);
-    port.message(QStringLiteral("数据库已恢复。\n原来的数据库保存在：\n%1\n请重新打开程序。").arg(native(done.keptFile)));
+    port.message(done.keptFile.isEmpty()
+                     ? QStringLiteral("数据库已恢复。\n请重新打开程序。")
+                     : QStringLiteral("数据库已恢复。\n原来的数据库保存在：\n%1\n请重新打开程序。").arg(native(done.keptFile)));
   } catch (const DbError& e) {
     port.error(QStringLiteral("恢复没有完成，数据库保持原样：\n") + e.text());
   }

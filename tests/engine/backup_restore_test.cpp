@@ -201,6 +201,9 @@ TEST_F(BackupRestore, AServerDatabaseIsDumpedByPgDumpAndRestoredIntoAnEmptyOne) 
   if (!onServer()) GTEST_SKIP() << "server only: pg_dump and pg_restore";
   TempDatabase source(QStringLiteral("create table t (n integer, note text);"
                                      "insert into t values (1, '一'), (2, '二');"));
+  ToolRun checked = runTool({"check", source.path()});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+  EXPECT_TRUE(checked.out.contains(QStringLiteral("说明：服务器数据库的页面与索引由服务器自己维护"))) << checked.out.toStdString();
   const QString dump = file(QStringLiteral("server.dump"));
   ToolRun r = runTool({"backup", source.path(), dump});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
