@@ -12,6 +12,7 @@ namespace quorin {
 
 namespace {
 constexpr int kDefaultKept = 12;
+constexpr int kNameAttempts = 20;
 
 // "NAME-yyyyMMdd-HHmmss-期末结账PERIOD.db": the time first, so the names sort as the copies were made.
 QString automaticName(const QString& base, const QDateTime& when, const QString& periodid) {
@@ -42,8 +43,18 @@ PeriodEndBackup backupBeforePeriodEnd(Connection& conn, const QString& periodid,
     throw DbError(QStringLiteral("无法建立备份文件夹：") + QDir::toNativeSeparators(folder.filePath(QStringLiteral("backups"))));
   const QString base = database.completeBaseName();
   QDateTime at = when;
-  while (QFileInfo::exists(folder.filePath(automaticName(base, at, periodid)))) at = at.addSecs(1);
-  const BackupOutcome made = backupDatabase(conn, folder.filePath(automaticName(base, at, periodid)), progress);
+  BackupOutcome made;
+  for (int attempt = 1;; ++attempt) {
+    while (QFileInfo::exists(folder.filePath(automaticName(base, at, periodid)))) at = at.addSecs(1);
+    const QString name = folder.filePath(automaticName(base, at, periodid));
+    try {
+      made = backupDatabase(conn, name, progress);
+      break;
+    } catch (const DbError&) {
+      // Another user's period end took the same name meanwhile: the next free one.
+      if (attempt >= kNameAttempts || !QFileInfo::exists(name)) throw;
+    }
+  }
   removeOldCopies(folder, base, keptAutomaticBackups());
   return {made.file, QStringLiteral("结账前已自动备份数据库：") + QDir::toNativeSeparators(made.file)};
 }
