@@ -88,7 +88,8 @@ QString chooseRestore(Connection& conn, UserPort& port) {
 
 void restoreAfterSession(UserPort& port, const QString& backup, const QString& database) {
   try {
-    const RestoreOutcome done = restoreDatabase(backup, database, true);
+    CopyProgressDialog progress(nullptr, QStringLiteral("正在恢复数据库……"));
+    const RestoreOutcome done = restoreDatabase(backup, database, true, progress.callback());
     port.message(done.keptFile.isEmpty()
                      ? QStringLiteral("数据库已恢复。\n请重新打开程序。")
                      : QStringLiteral("数据库已恢复。\n原来的数据库保存在：\n%1\n请重新打开程序。").arg(native(done.keptFile)));
