@@ -1,5 +1,6 @@
 // Start-up: the login window until a login succeeds (or it is closed), then the main window,
 // the menu window, the diagnostics window and the change-password dialog, and the event loop.
+#include "app/database_backup_menu.h"
 #include "app/database_location.h"
 #include "app/error_report.h"
 #include "app/first_start_dialog.h"
@@ -116,9 +117,17 @@ int main(int argc, char** argv) {
     username = login.loginname;
   }
 
-  Session session(port, dbPath);
-  QObject::connect(&session.mainform(), &Tmainform::closed, &app, &QCoreApplication::quit);
-  // An error here (the database cannot be opened, a system table is missing) ends the program.
-  if (!runReportingErrors(port, [&] { session.start(usercode, username); })) return 1;
-  return app.exec();
+  int status = 0;
+  QString restoreFrom;
+  {
+    Session session(port, dbPath);
+    QObject::connect(&session.mainform(), &Tmainform::closed, &app, &QCoreApplication::quit);
+    // An error here (the database cannot be opened, a system table is missing) ends the program.
+    if (!runReportingErrors(port, [&] { session.start(usercode, username); })) return 1;
+    status = app.exec();
+    restoreFrom = session.mainform().pendingRestore();
+  }
+  // The session and its connection are gone: nothing of this program holds the database now.
+  if (!restoreFrom.isEmpty()) restoreAfterSession(port, restoreFrom, dbPath);
+  return status;
 }

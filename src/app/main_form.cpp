@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/change_pass.h"
+#include "app/database_backup_menu.h"
 #include "app/debug_form.h"
 #include "app/error_report.h"
 #include "app/form_dispatch.h"
@@ -99,6 +100,8 @@ Tmainform::Tmainform(Connection& CN_main, UserPort& port, FormRegistry& registry
 
   ME_main = new QMenu(this);
   N3 = ME_main->addAction(QStringLiteral("修改密码"));
+  N5 = ME_main->addAction(QStringLiteral("备份数据库"));
+  N6 = ME_main->addAction(QStringLiteral("恢复数据库"));
   N4 = ME_main->addAction(QStringLiteral("退出"));
 
   iconlist = templateIcons(style());
@@ -106,6 +109,8 @@ Tmainform::Tmainform(Connection& CN_main, UserPort& port, FormRegistry& registry
   connect(BT_start, &QPushButton::clicked, this, [this] { BT_startClick(); });
   connect(N3, &QAction::triggered, this, [this] { N3Click(); });
   connect(N4, &QAction::triggered, this, [this] { close(); });
+  connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+  connect(N6, &QAction::triggered, this, [this] { N6Click(); });
 
   data_mainmenu_->setSql(QStringLiteral(
       "select menuid,menuname,formid,formtype,parentmenu,rowid,treecontrol\n"
@@ -232,6 +237,16 @@ void Tmainform::LB_menuDblClick() { placeMenuForm(); }
 
 void Tmainform::N3Click() {
   if (changePass_ != nullptr) changePass_->showCleared();
+}
+
+void Tmainform::N5Click() { backupFromMenu(this, connection_, port_); }
+
+void Tmainform::N6Click() {
+  const QString backup = chooseRestore(connection_, port_);
+  if (backup.isEmpty()) return;
+  pendingRestore_ = backup;
+  // Every window lets go of the database first; one the user keeps open keeps the program.
+  if (!close()) pendingRestore_.clear();
 }
 
 void Tmainform::addOpenWindow(QObject* window, const QString& formname) {

@@ -55,6 +55,8 @@ class Tmainform : public QWidget, public ShellPort {
   QMenu* ME_main = nullptr;
   QAction* N3 = nullptr;  // 修改密码
   QAction* N4 = nullptr;  // 退出
+  QAction* N5 = nullptr;  // 备份数据库
+  QAction* N6 = nullptr;  // 恢复数据库
   Query& data_mainmenu() { return *data_mainmenu_; }
   Query& AQ_init();
   Connection& CN_main() { return connection_; }
@@ -65,6 +67,12 @@ class Tmainform : public QWidget, public ShellPort {
   void BT_startClick();
   void LB_menuDblClick();
   void N3Click();
+  void N5Click();
+  // Asks for a backup to restore; once confirmed, the program closes and the restore runs
+  // when the session has let go of the database (pendingRestore()).
+  void N6Click();
+  // The backup to restore after the session ends; empty when none.
+  const QString& pendingRestore() const { return pendingRestore_; }
   // Opens the entry typed in the quick-run box; the new window, or nullptr.
   QWidget* runMenuNumber(const QString& text);
 
@@ -96,6 +104,7 @@ class Tmainform : public QWidget, public ShellPort {
   TMENUFORM* menuForm_ = nullptr;
   Tdebugform* debugForm_ = nullptr;
   TchangePass* changePass_ = nullptr;
+  QString pendingRestore_;
 };
 
 }  // namespace quorin

@@ -2,6 +2,7 @@
 
 #include "engine/engine_context.h"
 #include "engine/initial_values.h"
+#include "engine/period_backup.h"
 #include "engine/period_operations.h"
 #include "periods/progress_dialog.h"
 #include "platform/db/datasets/client_dataset.h"
@@ -125,6 +126,14 @@ bool Ttype22::execute() {
       outcome = sp_openperiod(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")));
     } else if (formid == 77) {
       ProgressDialog progress(this, windowTitle());
+      // A copy of the database first; one that cannot be made stops the period end.
+      progress.step(QStringLiteral("结账前备份数据库"));
+      const PeriodEndBackup saved =
+          backupBeforePeriodEnd(engine().connection(), parameter(QStringLiteral("periodid")), [&](int, int) {
+            progress.keepAlive();
+            return true;
+          });
+      if (!saved.note.isEmpty()) progress.step(saved.note);
       outcome = periodend(engine(), parameter(QStringLiteral("user")), parameter(QStringLiteral("periodid")), &progress);
     }
   } catch (const DbError& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // Ttype22, the parameter function: one row of parameters laid out like a header panel and
 // the button 执行(F2), which runs the operation of the window's form: 75 opens the period
-// named by the parameter periodid, 77 runs its period end, both in the name of the
+// named by the parameter periodid, 77 runs its period end (after a copy of the database into
+// "backups" beside it, engine/period_backup.h), both in the name of the
 // parameter user. A link may fill the parameters and, with link mode 1, run the operation
 // at once without showing the window. After running, the window tells the user
 // formname + " 执行完毕" and closes; it re-reads the window the link came from when the link

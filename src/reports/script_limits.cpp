@@ -1,23 +1,14 @@
 #include "reports/script_limits.h"
 
-#include <QtGlobal>
+#include "engine/program_setting.h"
 
 namespace quorin::report {
-namespace {
-
-int setting(const char* name, int fallback) {
-  bool ok = false;
-  const int value = qEnvironmentVariableIntValue(name, &ok);
-  return ok && value > 0 ? value : fallback;
-}
-
-}  // namespace
 
 ScriptLimits ScriptLimits::configured() {
   ScriptLimits limits;
-  limits.evaluationMs = setting("QUORIN_SCRIPT_EVALUATION_MS", limits.evaluationMs);
-  limits.jobMs = setting("QUORIN_SCRIPT_BUDGET_MS", limits.jobMs);
-  limits.memoryMb = setting("QUORIN_SCRIPT_MEMORY_MB", limits.memoryMb);
+  limits.evaluationMs = positiveSetting("QUORIN_SCRIPT_EVALUATION_MS", limits.evaluationMs);
+  limits.jobMs = positiveSetting("QUORIN_SCRIPT_BUDGET_MS", limits.jobMs);
+  limits.memoryMb = positiveSetting("QUORIN_SCRIPT_MEMORY_MB", limits.memoryMb);
   return limits;
 }
 

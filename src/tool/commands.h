@@ -12,4 +12,7 @@ int runFunctionCommand(const QStringList& args); // function FILE FORMID [FIELD=
 int runPrintCommand(const QStringList& args);    // print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT
 int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 int runCopyCommand(const QStringList& args);     // copy FILE postgresql://USER@HOST[:PORT]/NAME
+int runBackupCommand(const QStringList& args);   // backup FILE OUT
+int runRestoreCommand(const QStringList& args);  // restore BACKUP FILE [--replace]
+int runCheckCommand(const QStringList& args);    // check FILE
 }  // namespace quorin

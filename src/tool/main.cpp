@@ -21,6 +21,9 @@ const char* const kUsage =
     "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
     "  quorin-tool copy FILE postgresql://USER@HOST[:PORT]/NAME\n"
+    "  quorin-tool backup FILE OUT\n"
+    "  quorin-tool restore BACKUP FILE [--replace]\n"
+    "  quorin-tool check FILE\n"
     "  quorin-tool --version | --help\n"
     "FILE may also be a PostgreSQL database: postgresql://USER@HOST[:PORT]/NAME\n"
     "(the password from PGPASSWORD, ~/.pgpass or a service file, never on the command line).\n";
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
       {QStringLiteral("print"), quorin::runPrintCommand},
       {QStringLiteral("confirm"), quorin::runConfirmCommand},
       {QStringLiteral("copy"), quorin::runCopyCommand},
+      {QStringLiteral("backup"), quorin::runBackupCommand},
+      {QStringLiteral("restore"), quorin::runRestoreCommand},
+      {QStringLiteral("check"), quorin::runCheckCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {

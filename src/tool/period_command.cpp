@@ -1,6 +1,7 @@
 // quorin-tool period: opens a period or runs its period end through the engine's own
 // routines. A refused operation prints its warning on standard error and exits 1.
 #include "engine/engine_context.h"
+#include "engine/period_backup.h"
 #include "engine/period_operations.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -46,6 +47,11 @@ int runPeriodCommand(const QStringList& args) {
       }
     ConsoleUserPort port;
     EngineContext ctx(conn, port);
+    if (op == QLatin1String("end")) {
+      // Before anything changes; a copy that cannot be made stops the period end.
+      const PeriodEndBackup saved = backupBeforePeriodEnd(conn, rest[2]);
+      if (!saved.note.isEmpty()) std::printf("%s\n", saved.note.toUtf8().constData());
+    }
     const PeriodOutcome outcome =
         op == QLatin1String("open") ? sp_openperiod(ctx, user, rest[2]) : periodend(ctx, user, rest[2]);
     return outcome == PeriodOutcome::Done ? 0 : 1;

@@ -13,11 +13,14 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/record_set_model.h"
 #include "support/quiet_shell.h"
+#include "support/test_backend.h"
 #include "templates/common/chart_panel.h"
 #include "templates/common/header_panel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -116,6 +119,37 @@ TEST_F(PeriodWindows, PeriodEndRunsOnF2TellsTheUserAndCloses) {
   EXPECT_EQ(db.rows(QStringLiteral("select prestock, stock from imatstbalance where periodid='2026-04' and "
                                    "stcode='S1' and matcode='M1' and cv1=''")),
             QStringList{"15|9"});
+}
+
+TEST_F(PeriodWindows, PeriodEndCopiesTheDatabaseFirstAndDoesNotRunWithoutTheCopy) {
+  QUORIN_EMBEDDED_ONLY("copies the database file");
+  const QDir folder(db.folder());
+  // The copy cannot be made: a file stands where the folder "backups" would go.
+  QFile blocker(folder.filePath(QStringLiteral("backups")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto* w = open<Ttype22>(77, 22);
+  ASSERT_NE(w, nullptr);
+  type(w->Panel3->controlFor(QStringLiteral("periodid")), QStringLiteral("2026-03"));
+  w->BT_execute->trigger();
+  settle();
+  ASSERT_EQ(port.texts(Kind::Error).size(), 1) << port.texts().join(u'\n').toStdString();
+  EXPECT_TRUE(port.texts(Kind::Error).first().startsWith(QStringLiteral("无法建立备份文件夹")));
+  EXPECT_TRUE(port.texts(Kind::Error).first().endsWith(QStringLiteral("期末结账 未执行")));
+  EXPECT_EQ(db.rows(QStringLiteral("select state from gperiod where periodid='2026-03'")), QStringList{"打开"});
+
+  // With the way clear the copy is made, and it holds the period still open.
+  ASSERT_TRUE(QFile::remove(blocker.fileName()));
+  port.clear();
+  w->BT_execute->trigger();
+  settle();
+  EXPECT_EQ(port.texts(), QStringList{QStringLiteral("期末结账 执行完毕")});
+  const QStringList copies = QDir(folder.filePath(QStringLiteral("backups"))).entryList(QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  Connection copy;
+  copy.open(folder.filePath(QStringLiteral("backups/")) + copies.first(), Connection::OpenMode::ReadOnly);
+  EXPECT_EQ(copy.scalar(QStringLiteral("select state from gperiod where periodid='2026-03'")).toString(), QStringLiteral("打开"));
+  EXPECT_EQ(db.rows(QStringLiteral("select state from gperiod where periodid='2026-03'")), QStringList{"已结账"});
 }
 
 TEST_F(PeriodWindows, ARefusedOperationWarnsSaysItDidNotRunAndStaysOpen) {
