@@ -12,4 +12,6 @@ int runFunctionCommand(const QStringList& args); // function FILE FORMID [FIELD=
 int runPrintCommand(const QStringList& args);    // print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT
 int runConfirmCommand(const QStringList& args);  // confirm FILE DOCCODE [--user CODE] [--yes]
 int runCopyCommand(const QStringList& args);     // copy FILE postgresql://USER@HOST[:PORT]/NAME
+int runImportCommand(const QStringList& args);   // import FILE FORMID SPREADSHEET [--sheet NAME] [--accepted-only]
+int runExportCommand(const QStringList& args);   // export FILE FORMID OUT.xlsx|OUT.csv
 }  // namespace quorin

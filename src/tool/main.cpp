@@ -3,6 +3,7 @@
 #include "tool/commands.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
 #include <map>
@@ -21,6 +22,8 @@ const char* const kUsage =
     "  quorin-tool print FILE FORMID FORMTYPE REPORTNAME [--doc DOCCODE] --pdf OUT.pdf\n"
     "  quorin-tool confirm FILE DOCCODE [--user CODE] [--yes]\n"
     "  quorin-tool copy FILE postgresql://USER@HOST[:PORT]/NAME\n"
+    "  quorin-tool import FILE FORMID SPREADSHEET.xlsx|.csv [--sheet NAME] [--accepted-only] [--user CODE]\n"
+    "  quorin-tool export FILE FORMID OUT.xlsx|OUT.csv\n"
     "  quorin-tool --version | --help\n"
     "FILE may also be a PostgreSQL database: postgresql://USER@HOST[:PORT]/NAME\n"
     "(the password from PGPASSWORD, ~/.pgpass or a service file, never on the command line).\n";
@@ -29,8 +32,10 @@ void usage() { std::fputs(kUsage, stderr); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Printing lays text out with fonts, which needs a GUI application; no display is used.
-  const bool printing = argc > 1 && std::string_view(argv[1]) == "print";
+  // Printing lays text out with fonts, which needs a GUI application; exporting builds the
+  // list's grid, which needs a widget application. No display is used.
+  const bool exporting = argc > 1 && std::string_view(argv[1]) == "export";
+  const bool printing = exporting || (argc > 1 && std::string_view(argv[1]) == "print");
   if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt's own notes about the headless platform are no output of the command.
   if (printing)
@@ -38,7 +43,9 @@ int main(int argc, char** argv) {
       if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
     });
   std::unique_ptr<QCoreApplication> application =
-      printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+      exporting  ? std::make_unique<QApplication>(argc, argv)
+      : printing ? std::make_unique<QGuiApplication>(argc, argv)
+                 : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *application;
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
@@ -64,6 +71,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("print"), quorin::runPrintCommand},
       {QStringLiteral("confirm"), quorin::runConfirmCommand},
       {QStringLiteral("copy"), quorin::runCopyCommand},
+      {QStringLiteral("import"), quorin::runImportCommand},
+      {QStringLiteral("export"), quorin::runExportCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {

@@ -1,0 +1,315 @@
+#include "engine/list_import.h"
+
+#include "engine/counters.h"
+#include "engine/engine_context.h"
+#include "engine/field_rules.h"
+#include "engine/formulas.h"
+#include "engine/gfield_rows.h"
+#include "engine/import_cell_value.h"
+#include "engine/import_lookups.h"
+#include "engine/initial_values.h"
+#include "engine/str_split.h"
+#include "platform/db/datasets/client_dataset.h"
+#include "platform/db/db_error.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace quorin {
+
+namespace {
+
+constexpr int kProgressStep = 256;  // rows between two progress reports
+
+QString emptyTableSql(const QString& table) {
+  return QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0");
+}
+
+bool rowIsEmpty(const SheetTable& sheet, int row) {
+  for (const SheetCell& c : sheet.rows[size_t(row)])
+    if (!c.isEmpty()) return false;
+  return true;
+}
+
+}  // namespace
+
+ListImport::ListImport(EngineContext& ctx, int formid) : ctx_(ctx), formid_(formid), gfield_(std::make_unique<RecordSet>()) {
+  Connection& cn = ctx.connection();
+  RecordSet form;
+  cn.openInto(QStringLiteral("select hdtable, formname, index1 from gform where formid=:formid"),
+              Params{{QStringLiteral("formid"), formid}}, form);
+  if (form.isEmpty() || form.text(0, 0).trimmed().isEmpty())
+    throw DbError(QStringLiteral("表单%1没有可以导入的表").arg(formid));
+  table_ = form.text(0, 0).trimmed();
+  formname_ = form.text(0, 1);
+  for (const QString& k : StrSplit(form.text(0, 2)))
+    if (!k.trimmed().isEmpty()) uniqueKey_ << k.trimmed();
+
+  cn.openInto(QStringLiteral("select * from gfield where headflag=0 and formid=:formid order by statisid"),
+              Params{{QStringLiteral("formid"), formid}}, *gfield_);
+  RecordSet columns;
+  cn.openInto(emptyTableSql(table_), {}, columns);
+  QSet<QString> named;
+  {
+    GfieldRows rows(*gfield_);
+    const int fieldCol = rows.column(QStringLiteral("fieldid")), nameCol = rows.column(QStringLiteral("fieldname"));
+    for (int r = 0; r < rows.count(); ++r) {
+      const QString fieldid = rows.text(r, fieldCol);
+      if (columns.fieldIndex(fieldid) < 0 || named.contains(fieldid.toLower())) continue;
+      named.insert(fieldid.toLower());
+      fields_.push_back({fieldid, rows.text(r, nameCol).isEmpty() ? fieldid : rows.text(r, nameCol)});
+    }
+  }
+  for (const QString& name : columns.fieldNames())
+    if (!named.contains(name.toLower())) fields_.push_back({name, name});
+}
+
+ListImport::~ListImport() = default;
+
+// One import: the rows built in an in-memory copy of the table, written by its apply inside
+// the import's own transaction.
+class ListImport::Run {
+ public:
+  Run(ListImport& owner, const SheetTable& sheet, const ImportPlan& plan, const ImportOptions& options)
+      : o_(owner), sheet_(sheet), plan_(plan), options_(options), rows_(owner.ctx_.connection()) {}
+
+  ImportResult go() {
+    Connection& cn = o_.ctx_.connection();
+    cn.beginTrans();
+    try {
+      const bool keep = build() && write();
+      if (keep) cn.commitTrans();
+      else cn.rollbackTrans();
+    } catch (...) {
+      cn.rollbackTrans();
+      throw;
+    }
+    std::stable_sort(result_.errors.begin(), result_.errors.end(),
+                     [](const ImportError& a, const ImportError& b) { return a.row < b.row; });
+    return result_;
+  }
+
+ private:
+  struct Target {
+    int field = -1;            // in rows_
+    int sheetColumn = -1;
+    QString title;
+    QString fieldid;
+    ImportTarget kind;
+    bool readOnly = false;
+  };
+
+  void prepare() {
+    rows_.setSql(emptyTableSql(o_.table_));
+    rows_.setUpdateTable(o_.table_);
+    rows_.open();
+    rows_.applyDefaultKeyRule();
+
+    GfieldRows g(*o_.gfield_);
+    const int kindCol = g.column(QStringLiteral("GridControlType"));
+    const int readOnlyCol = g.column(QStringLiteral("readonly"));
+    const int calcCol = g.column(QStringLiteral("calcuField")), sumCol = g.column(QStringLiteral("sumfield"));
+    const int keyCol = g.column(QStringLiteral("keyinput"));
+    const int fieldCol = g.column(QStringLiteral("fieldid")), nameCol = g.column(QStringLiteral("fieldname"));
+    const int typeCol = g.column(QStringLiteral("data_type"));
+    for (const ImportColumn& c : plan_.columns) {
+      if (c.fieldid.isEmpty()) continue;
+      Target t;
+      t.field = rows_.fieldIndex(c.fieldid);
+      if (t.field < 0) continue;
+      t.sheetColumn = c.sheetColumn;
+      t.title = c.title;
+      t.fieldid = rows_.fieldDef(t.field).name;
+      t.kind.type = rows_.fieldDef(t.field).type;
+      t.kind.size = rows_.fieldDef(t.field).size;
+      const int row = g.find(t.fieldid, 0);
+      if (row >= 0) {
+        t.kind.checkBox = g.integer(row, kindCol) == 6;
+        t.readOnly = g.flag(row, readOnlyCol);
+        if (t.kind.type == FieldType::Unknown)
+          t.kind.type = fieldTypeFromDecl(g.text(row, typeCol).toStdString());
+      }
+      if (t.kind.type == FieldType::Unknown) t.kind.type = FieldType::Text;
+      targets_.push_back(t);
+      titleOf_.insert(t.fieldid.toLower(), t.title);
+    }
+    // Read-only columns go in first: the rules that fill such fields (look-ups, formulas)
+    // then work over them as they would over a typed row.
+    std::stable_partition(targets_.begin(), targets_.end(), [](const Target& t) { return t.readOnly; });
+    for (int r = 0; r < g.count(); ++r) {
+      const QString fieldid = g.text(r, fieldCol);
+      if (rows_.fieldIndex(fieldid) < 0) continue;
+      if (g.flag(r, calcCol) || g.flag(r, sumCol)) watched_.insert(fieldid.toLower());
+      if (g.flag(r, keyCol)) required_.push_back({fieldid, g.text(r, nameCol)});
+    }
+    rowidField_ = rows_.fieldIndex(QStringLiteral("rowid"));
+    for (const Target& t : targets_)
+      if (t.field == rowidField_) rowidMapped_ = true;
+
+    // The unique key: only when every one of its fields is in the table.
+    for (const QString& k : o_.uniqueKey_) {
+      const int i = rows_.fieldIndex(k);
+      if (i < 0) {
+        keyFields_.clear();
+        break;
+      }
+      keyFields_.push_back(i);
+    }
+    if (!keyFields_.empty()) {
+      RecordSet existing;
+      o_.ctx_.connection().openInto(QStringLiteral("select ") + o_.uniqueKey_.join(u',') + QStringLiteral(" from ") +
+                                        o_.table_, {}, existing);
+      for (int r = 0; r < existing.recordCount(); ++r) {
+        QStringList parts;
+        for (int c = 0; c < existing.fieldCount(); ++c) parts << existing.text(r, c).trimmed().toLower();
+        existingKeys_.insert(parts.join(u'\x1'));
+      }
+    }
+
+    // A watched field that is set runs the formulas that depend on it, as typing does; the
+    // initial values go in quietly, as in a new row of the grid.
+    QObject::connect(&rows_, &RecordSet::fieldChanged, &rows_, [this](const QString& fieldid) {
+      if (quiet_ || !watched_.contains(fieldid.toLower())) return;
+      if (!calctotal(o_.ctx_, fieldid, rows_.fieldByName(fieldid).asString(), &rows_, nullptr, nullptr,
+                     *o_.gfield_, 0))
+        formulaFailed_ = true;
+    });
+  }
+
+  void fail(int row, const QString& column, const QString& reason) { rowErrors_.push_back({row, column, reason}); }
+
+  // One sheet row into a new row of the copy, or its errors when it is refused.
+  void buildRow(int sheetRow, ImportLookups& lookups) {
+    rowErrors_.clear();
+    const int rowNumber = sheetRow + 1;
+    quiet_ = true;
+    rows_.append();
+    applyInitialValues(rows_, *o_.gfield_, 0, InitialValueRules::listRow(), o_.ctx_);
+    quiet_ = false;
+
+    QStringList lookupFields;
+    for (const Target& t : targets_) {
+      const ImportValue v = importValue(sheet_.cell(sheetRow, t.sheetColumn), t.kind);
+      if (!v.ok()) {
+        fail(rowNumber, t.title, v.reason);
+        continue;
+      }
+      if (!v.value.isValid()) continue;  // an empty cell keeps the initial value
+      rows_.field(t.field).setValue(v.value);
+      if (lookups.isLookup(t.fieldid)) lookupFields << t.fieldid;
+    }
+    // Look-ups come after every typed value: the picked row's fields win over copies of them
+    // in the sheet, as picking overwrites what was typed there.
+    for (const QString& fieldid : lookupFields) {
+      const QString reason = lookups.apply(fieldid);
+      if (!reason.isEmpty()) fail(rowNumber, titleOf_.value(fieldid.toLower()), reason);
+    }
+    for (const auto& [fieldid, caption] : required_) {
+      if (!rows_.fieldByName(fieldid).asString().trimmed().isEmpty()) continue;
+      fail(rowNumber, titleOf_.value(fieldid.toLower(), caption), requiredFieldText(caption));
+    }
+    if (rowErrors_.empty() && !keyFields_.empty()) {
+      QStringList parts, shown;
+      for (int i : keyFields_) {
+        const QString v = rows_.field(i).asString().trimmed();
+        parts << v.toLower();
+        shown << v;
+      }
+      const QString key = parts.join(u'\x1');
+      const QString column = titleOf_.value(rows_.fieldDef(keyFields_.front()).name.toLower());
+      if (existingKeys_.contains(key)) {
+        fail(rowNumber, column, u'“' + shown.join(u';') + QStringLiteral("”已经存在"));
+      } else if (const auto seen = sheetKeys_.constFind(key); seen != sheetKeys_.constEnd()) {
+        fail(rowNumber, column, QStringLiteral("“%1”与第%2行重复").arg(shown.join(u';')).arg(seen.value()));
+      } else {
+        sheetKeys_.insert(key, rowNumber);
+      }
+    }
+    if (!rowErrors_.empty()) {
+      rows_.cancel();
+      result_.errors.insert(result_.errors.end(), rowErrors_.begin(), rowErrors_.end());
+      return;
+    }
+    // The row id is drawn once the row is accepted, so refused rows use up no numbers.
+    if (rowidField_ >= 0 && (!rowidMapped_ || rows_.field(rowidField_).asString().isEmpty()))
+      rows_.field(rowidField_).setValue(getrowid(o_.ctx_));
+    rows_.post();
+    sheetRowOf_.insert(rows_.bookmark(), rowNumber);
+    ++result_.accepted;
+  }
+
+  // False when nothing is to be kept (cancelled, a formula set up wrongly, errors).
+  bool build() {
+    prepare();
+    ImportLookups lookups(o_.ctx_, *o_.gfield_, rows_);
+    const int last = int(sheet_.rows.size());
+    const int total = qMax(0, last - plan_.titleRows);
+    for (int r = plan_.titleRows; r < last; ++r) {
+      if (options_.progress && (r - plan_.titleRows) % kProgressStep == 0 &&
+          !options_.progress->proceed(r - plan_.titleRows, total)) {
+        result_.cancelled = true;
+        return false;
+      }
+      if (rowIsEmpty(sheet_, r)) continue;
+      ++result_.rows;
+      buildRow(r, lookups);
+      if (formulaFailed_) {
+        result_.errors.push_back({r + 1, QString(), QStringLiteral("公式设置错误")});
+        return false;
+      }
+    }
+    if (options_.progress && !options_.progress->proceed(total, total)) {
+      result_.cancelled = true;
+      return false;
+    }
+    if (result_.accepted == 0) return false;
+    return result_.errors.empty() || options_.acceptedOnly;
+  }
+
+  bool write() {
+    const ClientDataset::ApplyResult applied = rows_.applyUpdates();
+    for (const ClientDataset::RefusedChange& refused : applied.refused)
+      result_.errors.push_back({sheetRowOf_.value(refused.bookmark), QString(), refused.reason});
+    result_.accepted -= applied.errorCount();
+    if (!applied.refused.empty() && !options_.acceptedOnly) return false;
+    result_.written = applied.applied;
+    return result_.written > 0;
+  }
+
+  ListImport& o_;
+  const SheetTable& sheet_;
+  const ImportPlan& plan_;
+  const ImportOptions& options_;
+  ClientDataset rows_;
+  std::vector<Target> targets_;
+  QHash<QString, QString> titleOf_;  // lower-case fieldid -> the sheet column's title
+  QSet<QString> watched_;
+  std::vector<std::pair<QString, QString>> required_;  // fieldid, caption
+  int rowidField_ = -1;
+  bool rowidMapped_ = false;
+  std::vector<int> keyFields_;
+  QSet<QString> existingKeys_;
+  QHash<QString, int> sheetKeys_;  // key -> first sheet row with it
+  QHash<int, int> sheetRowOf_;     // bookmark -> sheet row
+  std::vector<ImportError> rowErrors_;
+  bool quiet_ = false;
+  bool formulaFailed_ = false;
+  ImportResult result_;
+};
+
+ImportResult ListImport::run(const SheetTable& sheet, const ImportPlan& plan, const ImportOptions& options) {
+  if (plan.mappedCount() == 0) {
+    ImportResult none;
+    none.errors.push_back({0, QString(), QStringLiteral("表格中没有与%1的字段对应的列").arg(formname_)});
+    return none;
+  }
+  Run run(*this, sheet, plan, options);
+  return run.go();
+}
+
+QString importErrorLine(const ImportError& error) {
+  return QString::number(error.row) + u'\t' + error.column + u'\t' + error.reason;
+}
+
+}  // namespace quorin
