@@ -122,7 +122,7 @@ std::optional<SheetTable> readCsvFile(const QString& path, QString* error, const
     return std::nullopt;
   }
   if (file.size() > limits.maxUnpackedBytes) {
-    if (error) *error = QStringLiteral("文件超过%1MB，没有读取").arg(limits.maxUnpackedBytes / (1024 * 1024));
+    if (error) *error = QStringLiteral("文件超过%1，没有读取").arg(byteSizeText(limits.maxUnpackedBytes));
     return std::nullopt;
   }
   const QByteArray bytes = file.read(limits.maxUnpackedBytes);

@@ -20,14 +20,15 @@ struct ImportLookups::Lookup {
   QHash<QString, int> answers;  // key -> bookmark in found, -1 when no row
 };
 
-ImportLookups::ImportLookups(EngineContext& ctx, RecordSet& gfield, RecordSet& target) : ctx_(ctx), target_(target) {
+ImportLookups::ImportLookups(EngineContext& ctx, RecordSet& gfield, RecordSet& target, int headflag)
+    : ctx_(ctx), target_(target) {
   GfieldRows rows(gfield);
   auto col = [&](const char* name) { return rows.column(QLatin1String(name)); };
   const int fieldCol = col("fieldid"), kindCol = col("GridControlType"), headCol = col("headflag");
   const int ftCol = col("ft"), fkCol = col("fK"), seekCol = col("seekgroupid");
   const int spremCol = col("spremissfield"), dpremCol = col("dpremissfield"), efilterCol = col("efilter");
   for (int r = 0, n = rows.count(); r < n; ++r) {
-    if (rows.integer(r, kindCol) != 3 || rows.integer(r, headCol) != 0) continue;
+    if (rows.integer(r, kindCol) != 3 || rows.integer(r, headCol) != headflag) continue;
     const QString fieldid = rows.text(r, fieldCol);
     const QStringList seek = StrSplit(rows.text(r, seekCol));
     const QStringList fk = StrSplit(rows.text(r, fkCol));

@@ -18,7 +18,8 @@ class RecordSet;
 
 class ImportLookups {
  public:
-  ImportLookups(EngineContext& ctx, RecordSet& gfield, RecordSet& target);
+  // The look-up fields among the gfield rows with the headflag.
+  ImportLookups(EngineContext& ctx, RecordSet& gfield, RecordSet& target, int headflag = 0);
   ~ImportLookups();
 
   bool isLookup(const QString& fieldid) const;

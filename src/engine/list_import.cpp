@@ -34,7 +34,8 @@ bool rowIsEmpty(const SheetTable& sheet, int row) {
 
 }  // namespace
 
-ListImport::ListImport(EngineContext& ctx, int formid) : ctx_(ctx), formid_(formid), gfield_(std::make_unique<RecordSet>()) {
+ListImport::ListImport(EngineContext& ctx, int formid)
+    : ctx_(ctx), ownGfield_(std::make_unique<RecordSet>()), gfield_(ownGfield_.get()) {
   Connection& cn = ctx.connection();
   RecordSet form;
   cn.openInto(QStringLiteral("select hdtable, formname, index1 from gform where formid=:formid"),
@@ -50,12 +51,23 @@ ListImport::ListImport(EngineContext& ctx, int formid) : ctx_(ctx), formid_(form
               Params{{QStringLiteral("formid"), formid}}, *gfield_);
   RecordSet columns;
   cn.openInto(emptyTableSql(table_), {}, columns);
+  readFields(columns);
+}
+
+ListImport::ListImport(EngineContext& ctx, RecordSet& gfield, int headflag, RecordSet& rows, const QString& name)
+    : ctx_(ctx), formname_(name), gfield_(&gfield), headflag_(headflag), dataset_(&rows) {
+  readFields(rows);
+}
+
+void ListImport::readFields(RecordSet& columns) {
   QSet<QString> named;
   {
     GfieldRows rows(*gfield_);
     const int fieldCol = rows.column(QStringLiteral("fieldid")), nameCol = rows.column(QStringLiteral("fieldname"));
+    const int headCol = rows.column(QStringLiteral("headflag"));
     for (int r = 0; r < rows.count(); ++r) {
       const QString fieldid = rows.text(r, fieldCol);
+      if (rows.integer(r, headCol) != headflag_) continue;
       if (columns.fieldIndex(fieldid) < 0 || named.contains(fieldid.toLower())) continue;
       named.insert(fieldid.toLower());
       fields_.push_back({fieldid, rows.text(r, nameCol).isEmpty() ? fieldid : rows.text(r, nameCol)});
@@ -72,16 +84,21 @@ ListImport::~ListImport() = default;
 class ListImport::Run {
  public:
   Run(ListImport& owner, const SheetTable& sheet, const ImportPlan& plan, const ImportOptions& options)
-      : o_(owner), sheet_(sheet), plan_(plan), options_(options), rows_(owner.ctx_.connection()) {}
+      : o_(owner), sheet_(sheet), plan_(plan), options_(options), copy_(owner.ctx_.connection()),
+        rows_(owner.dataset_ ? *owner.dataset_ : copy_), toTable_(owner.dataset_ == nullptr) {}
 
   ImportResult go() {
     Connection& cn = o_.ctx_.connection();
+    // Into a window's copy the transaction holds only what its new-row hooks draw (row ids):
+    // they go back with the rows when the import does not keep them.
     cn.beginTrans();
     try {
-      const bool keep = build() && write();
+      const bool keep = build() && (toTable_ ? write() : keepAppended());
+      if (!keep && !toTable_) dropAppended();
       if (keep) cn.commitTrans();
       else cn.rollbackTrans();
     } catch (...) {
+      if (!toTable_) dropAppended();
       cn.rollbackTrans();
       throw;
     }
@@ -101,10 +118,12 @@ class ListImport::Run {
   };
 
   void prepare() {
-    rows_.setSql(emptyTableSql(o_.table_));
-    rows_.setUpdateTable(o_.table_);
-    rows_.open();
-    rows_.applyDefaultKeyRule();
+    if (toTable_) {
+      copy_.setSql(emptyTableSql(o_.table_));
+      copy_.setUpdateTable(o_.table_);
+      copy_.open();
+      copy_.applyDefaultKeyRule();
+    }
 
     GfieldRows g(*o_.gfield_);
     const int kindCol = g.column(QStringLiteral("GridControlType"));
@@ -123,7 +142,7 @@ class ListImport::Run {
       t.fieldid = rows_.fieldDef(t.field).name;
       t.kind.type = rows_.fieldDef(t.field).type;
       t.kind.size = rows_.fieldDef(t.field).size;
-      const int row = g.find(t.fieldid, 0);
+      const int row = g.find(t.fieldid, o_.headflag_);
       if (row >= 0) {
         t.kind.checkBox = g.integer(row, kindCol) == 6;
         t.readOnly = g.flag(row, readOnlyCol);
@@ -137,12 +156,15 @@ class ListImport::Run {
     // Read-only columns go in first: the rules that fill such fields (look-ups, formulas)
     // then work over them as they would over a typed row.
     std::stable_partition(targets_.begin(), targets_.end(), [](const Target& t) { return t.readOnly; });
+    const int headCol = g.column(QStringLiteral("headflag"));
     for (int r = 0; r < g.count(); ++r) {
       const QString fieldid = g.text(r, fieldCol);
-      if (rows_.fieldIndex(fieldid) < 0) continue;
+      if (rows_.fieldIndex(fieldid) < 0 || g.integer(r, headCol) != o_.headflag_) continue;
       if (g.flag(r, calcCol) || g.flag(r, sumCol)) watched_.insert(fieldid.toLower());
       if (g.flag(r, keyCol)) required_.push_back({fieldid, g.text(r, nameCol)});
     }
+    // A window's copy gives its new rows their ids, initial values and formulas itself.
+    if (!toTable_) return;
     rowidField_ = rows_.fieldIndex(QStringLiteral("rowid"));
     for (const Target& t : targets_)
       if (t.field == rowidField_) rowidMapped_ = true;
@@ -185,10 +207,11 @@ class ListImport::Run {
     const int rowNumber = sheetRow + 1;
     quiet_ = true;
     rows_.append();
-    applyInitialValues(rows_, *o_.gfield_, 0, InitialValueRules::listRow(), o_.ctx_);
+    if (toTable_) applyInitialValues(rows_, *o_.gfield_, 0, InitialValueRules::listRow(), o_.ctx_);
     quiet_ = false;
 
-    QStringList lookupFields;
+    // Columns go in as typed from left to right: a look-up picks its row as soon as its
+    // field is in, so what it copies overwrites the columns before and yields to those after.
     for (const Target& t : targets_) {
       const ImportValue v = importValue(sheet_.cell(sheetRow, t.sheetColumn), t.kind);
       if (!v.ok()) {
@@ -197,16 +220,17 @@ class ListImport::Run {
       }
       if (!v.value.isValid()) continue;  // an empty cell keeps the initial value
       rows_.field(t.field).setValue(v.value);
-      if (lookups.isLookup(t.fieldid)) lookupFields << t.fieldid;
-    }
-    // Look-ups come after every typed value: the picked row's fields win over copies of them
-    // in the sheet, as picking overwrites what was typed there.
-    for (const QString& fieldid : lookupFields) {
-      const QString reason = lookups.apply(fieldid);
-      if (!reason.isEmpty()) fail(rowNumber, titleOf_.value(fieldid.toLower()), reason);
+      if (!lookups.isLookup(t.fieldid)) continue;
+      const QString reason = lookups.apply(t.fieldid);
+      if (!reason.isEmpty()) fail(rowNumber, t.title, reason);
     }
     for (const auto& [fieldid, caption] : required_) {
       if (!rows_.fieldByName(fieldid).asString().trimmed().isEmpty()) continue;
+      const QString title = titleOf_.value(fieldid.toLower());
+      const bool refusedAlready = std::any_of(rowErrors_.begin(), rowErrors_.end(), [&](const ImportError& e) {
+        return !title.isEmpty() && e.column == title;
+      });
+      if (refusedAlready) continue;  // its value was refused: that is the reason given
       fail(rowNumber, titleOf_.value(fieldid.toLower(), caption), requiredFieldText(caption));
     }
     if (rowErrors_.empty() && !keyFields_.empty()) {
@@ -236,13 +260,14 @@ class ListImport::Run {
       rows_.field(rowidField_).setValue(getrowid(o_.ctx_));
     rows_.post();
     sheetRowOf_.insert(rows_.bookmark(), rowNumber);
+    appended_.push_back(rows_.bookmark());
     ++result_.accepted;
   }
 
   // False when nothing is to be kept (cancelled, a formula set up wrongly, errors).
   bool build() {
     prepare();
-    ImportLookups lookups(o_.ctx_, *o_.gfield_, rows_);
+    ImportLookups lookups(o_.ctx_, *o_.gfield_, rows_, o_.headflag_);
     const int last = int(sheet_.rows.size());
     const int total = qMax(0, last - plan_.titleRows);
     for (int r = plan_.titleRows; r < last; ++r) {
@@ -267,8 +292,24 @@ class ListImport::Run {
     return result_.errors.empty() || options_.acceptedOnly;
   }
 
+  bool keepAppended() {
+    result_.written = result_.accepted;
+    return result_.written > 0;
+  }
+
+  // The rows this import appended to the window's copy go again.
+  void dropAppended() {
+    for (auto it = appended_.rbegin(); it != appended_.rend(); ++it) {
+      if (!rows_.bookmarkValid(*it)) continue;
+      rows_.gotoBookmark(*it);
+      rows_.deleteRecord();
+    }
+    appended_.clear();
+    result_.written = 0;
+  }
+
   bool write() {
-    const ClientDataset::ApplyResult applied = rows_.applyUpdates();
+    const ClientDataset::ApplyResult applied = copy_.applyUpdates();
     for (const ClientDataset::RefusedChange& refused : applied.refused)
       result_.errors.push_back({sheetRowOf_.value(refused.bookmark), QString(), refused.reason});
     result_.accepted -= applied.errorCount();
@@ -281,7 +322,10 @@ class ListImport::Run {
   const SheetTable& sheet_;
   const ImportPlan& plan_;
   const ImportOptions& options_;
-  ClientDataset rows_;
+  ClientDataset copy_;  // the table's rows to write, when the import goes into the table
+  RecordSet& rows_;
+  bool toTable_;
+  std::vector<int> appended_;  // bookmarks of the rows added
   std::vector<Target> targets_;
   QHash<QString, QString> titleOf_;  // lower-case fieldid -> the sheet column's title
   QSet<QString> watched_;

@@ -50,8 +50,16 @@ class ListImport {
  public:
   // Reads the form's table and fields; DbError when the form has no table.
   ListImport(EngineContext& ctx, int formid);
+  // Into a window's detail copy (the detail grid of a header-and-detail or document window)
+  // instead of a table: the rows are appended to `rows`, whose own hooks give each new row
+  // its id, link values and initial values and run its formulas, as for a row added in the
+  // grid; look-ups, types and required fields are judged here, by the gfield rows with the
+  // headflag. Nothing is written: the rows wait for the window's 保存. Rows that fail are not
+  // added, and when any fails (unless acceptedOnly) none is.
+  ListImport(EngineContext& ctx, RecordSet& gfield, int headflag, RecordSet& rows, const QString& name);
   ~ListImport();
 
+  bool intoDataset() const { return dataset_ != nullptr; }
   const QString& table() const { return table_; }
   const QString& formName() const { return formname_; }
   // The fields a column can go into: the list's fields in grid order, then the table's other columns.
@@ -64,11 +72,15 @@ class ListImport {
 
  private:
   class Run;
+  void readFields(RecordSet& columns);
+
   EngineContext& ctx_;
-  int formid_;
   QString table_, formname_;
   QStringList uniqueKey_;  // gform.index1: the fields no two rows share
-  std::unique_ptr<RecordSet> gfield_;
+  std::unique_ptr<RecordSet> ownGfield_;
+  RecordSet* gfield_ = nullptr;
+  int headflag_ = 0;
+  RecordSet* dataset_ = nullptr;  // the window's copy rows go into; null: the table
   std::vector<ImportField> fields_;
 };
 

@@ -43,6 +43,11 @@ std::optional<SheetTable> readSpreadsheet(const QString& path, const QString& sh
   return readXlsxSheet(path, sheetName, error, limits);
 }
 
+QString byteSizeText(qint64 bytes) {
+  if (bytes >= 1024 * 1024) return QString::number(bytes / (1024 * 1024)) + QStringLiteral("MB");
+  return QString::number(bytes / 1024) + QStringLiteral("KB");
+}
+
 QString sheetColumnLetter(int column) {
   QString letters;
   for (int n = column + 1; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + (n - 1) % 26));

@@ -41,6 +41,9 @@ QStringList spreadsheetSheetNames(const QString& path, QString* error);
 std::optional<SheetTable> readSpreadsheet(const QString& path, const QString& sheetName, QString* error,
                                           const SheetLimits& limits = {});
 
+// A size for the reader's messages: "256MB", or "64KB" below a megabyte.
+QString byteSizeText(qint64 bytes);
+
 // The cell's text as a spreadsheet column letter ("A", "AB") for a 0-based column.
 QString sheetColumnLetter(int column);
 

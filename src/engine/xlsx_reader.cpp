@@ -19,8 +19,6 @@ namespace {
 constexpr int kMaxRows = 1048576;    // the most rows and columns a worksheet can have
 constexpr int kMaxColumns = 16384;
 
-QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
-
 // Reads a part of the zip and refuses to go past the bytes left in the budget.
 class BudgetDevice : public QIODevice {
  public:
@@ -168,7 +166,7 @@ class Workbook {
     QXmlStreamReader xml(&device);
     const bool handled = handler(xml, error);
     if (device.exceeded()) {
-      error = QStringLiteral("工作簿解压后超过%1MB，没有读取").arg(megabytes(limits_.maxUnpackedBytes));
+      error = QStringLiteral("工作簿解压后超过%1，没有读取").arg(byteSizeText(limits_.maxUnpackedBytes));
       return false;
     }
     if (!handled) return false;
