@@ -249,6 +249,8 @@ void DocumentFrame::importClick() {
     ImportDialog dialog(engine(), std::make_unique<ListImport>(engine(), *data_gfield, 1, *client_dttable, form.formname),
                         this);
     dialog.exec();
+    // Rows taken back after a failed import leave sums behind, as a deleted line would.
+    for (const QString& f : detailSumFields) copyDetailSum(f);
   });
 }
 

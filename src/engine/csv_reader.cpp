@@ -41,7 +41,8 @@ QChar csvSeparator(const QString& text) {
     else if (c == u';') ++semicolon;
     else if (c == u'\t') ++tab;
   }
-  if (tab > comma && tab >= semicolon) return u'\t';
+  // Tabs hardly ever stand inside a field: a line with as many tabs as commas is tab-separated.
+  if (tab > 0 && tab >= comma && tab >= semicolon) return u'\t';
   if (semicolon > comma) return u';';
   return u',';
 }
@@ -84,6 +85,10 @@ bool parseCsv(const QString& text, QChar separator, SheetTable& table, const She
         } else {
           quoted = false;
         }
+      } else if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') {
+        // A line break inside a field reads as spreadsheet programs keep it: one "\n".
+        field += u'\n';
+        ++i;
       } else {
         field += c;
       }

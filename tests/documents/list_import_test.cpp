@@ -3,6 +3,7 @@
 #include "documents/list_import_fixture.h"
 #include "documents/spreadsheet_files.h"
 #include "support/qstring_print.h"
+#include "support/tool_run.h"
 #include "templates/common/list_export.h"
 
 namespace quorin::test {
@@ -168,6 +169,39 @@ TEST_F(ListImportTest, ExportedListsImportBackUnchanged) {
     EXPECT_EQ(again.written, 2) << name;
     EXPECT_EQ(goods(), before) << name;
   }
+}
+
+// quorin-tool import and export: the errors one line each on standard error, exit 0 only when
+// rows were written; an export imports back.
+TEST_F(ListImportTest, ToolImportsAndExports) {
+  QUORIN_EMBEDDED_ONLY("runs the tool on the database file");
+  const QString bad = dir.filePath(QStringLiteral("bad.csv"));
+  ASSERT_TRUE(writeBytes(bad, QStringLiteral("商品编码,商品名称,单价\nT1,好,1\nT2,坏,x\n").toUtf8()));
+  ToolRun run = runTool({QStringLiteral("import"), db.path(), QStringLiteral("502"), bad});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, QStringLiteral("3\t单价\t“x”不是数字\n"));
+  EXPECT_EQ(goods(), QStringList());
+
+  run = runTool({QStringLiteral("import"), db.path(), QStringLiteral("502"), bad, QStringLiteral("--accepted-only")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, QStringLiteral("1\n"));
+  EXPECT_EQ(goods(), QStringList{QStringLiteral("T1|好|||1|0.13|1.13|||0|系统管理员")});
+
+  const QString out = dir.filePath(QStringLiteral("goods.xlsx"));
+  run = runTool({QStringLiteral("export"), db.path(), QStringLiteral("502"), out});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList before = goods();
+  db.conn().execute(QStringLiteral("delete from goods"));
+  run = runTool({QStringLiteral("import"), db.path(), QStringLiteral("502"), out, QStringLiteral("--sheet"),
+                 QStringLiteral("Sheet1")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(goods(), before);
+  EXPECT_EQ(db.rows(QStringLiteral("select count(*) from goods")), QStringList{QStringLiteral("2")});
+
+  run = runTool({QStringLiteral("import"), db.path(), QStringLiteral("502"), out, QStringLiteral("--sheet"),
+                 QStringLiteral("没有")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, QStringLiteral("工作簿中没有名为“没有”的工作表\n"));
 }
 
 }  // namespace

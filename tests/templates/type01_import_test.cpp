@@ -61,7 +61,7 @@ TEST_F(Type01ImportTest, ImportShowsMappingAndPreviewThenTheListShowsTheNewRows)
       d.grab().save(qEnvironmentVariable("QUORIN_SCREENSHOT_DIR") + QStringLiteral("/import_dialog.png"));
     const ImportResult r = d.runImport();
     EXPECT_EQ(r.written, 2);
-    EXPECT_TRUE(r.errors.empty());
+    for (const ImportError& e : r.errors) ADD_FAILURE() << importErrorLine(e).toStdString();
   });
   EXPECT_EQ(port.texts(), QStringList{QStringLiteral("已导入 2 行。")});
   // Look-ups copied the names (the typed price after the code overrides the looked-up one),
