@@ -38,14 +38,12 @@ ListImport::ListImport(EngineContext& ctx, int formid)
     : ctx_(ctx), ownGfield_(std::make_unique<RecordSet>()), gfield_(ownGfield_.get()) {
   Connection& cn = ctx.connection();
   RecordSet form;
-  cn.openInto(QStringLiteral("select hdtable, formname, index1 from gform where formid=:formid"),
+  cn.openInto(QStringLiteral("select hdtable, formname from gform where formid=:formid"),
               Params{{QStringLiteral("formid"), formid}}, form);
   if (form.isEmpty() || form.text(0, 0).trimmed().isEmpty())
     throw DbError(QStringLiteral("表单%1没有可以导入的表").arg(formid));
   table_ = form.text(0, 0).trimmed();
   formname_ = form.text(0, 1);
-  for (const QString& k : StrSplit(form.text(0, 2)))
-    if (!k.trimmed().isEmpty()) uniqueKey_ << k.trimmed();
 
   cn.openInto(QStringLiteral("select * from gfield where headflag=0 and formid=:formid order by statisid"),
               Params{{QStringLiteral("formid"), formid}}, *gfield_);
@@ -93,8 +91,19 @@ class ListImport::Run {
     // they go back with the rows when the import does not keep them.
     cn.beginTrans();
     try {
-      const bool keep = build() && (toTable_ ? write() : keepAppended());
-      if (!keep && !toTable_) dropAppended();
+      // The accepted rows are written even when others failed, so that what the database
+      // refuses (a code that exists, a check of its own) is listed with the rest; the
+      // transaction then decides whether anything stays.
+      bool keep = false;
+      if (build() && result_.accepted > 0) {
+        if (toTable_) write();
+        else result_.written = result_.accepted;
+        keep = result_.written > 0 && (result_.errors.empty() || options_.acceptedOnly);
+      }
+      if (!keep) {
+        if (!toTable_) dropAppended();
+        result_.written = 0;
+      }
       if (keep) cn.commitTrans();
       else cn.rollbackTrans();
     } catch (...) {
@@ -169,26 +178,6 @@ class ListImport::Run {
     for (const Target& t : targets_)
       if (t.field == rowidField_) rowidMapped_ = true;
 
-    // The unique key: only when every one of its fields is in the table.
-    for (const QString& k : o_.uniqueKey_) {
-      const int i = rows_.fieldIndex(k);
-      if (i < 0) {
-        keyFields_.clear();
-        break;
-      }
-      keyFields_.push_back(i);
-    }
-    if (!keyFields_.empty()) {
-      RecordSet existing;
-      o_.ctx_.connection().openInto(QStringLiteral("select ") + o_.uniqueKey_.join(u',') + QStringLiteral(" from ") +
-                                        o_.table_, {}, existing);
-      for (int r = 0; r < existing.recordCount(); ++r) {
-        QStringList parts;
-        for (int c = 0; c < existing.fieldCount(); ++c) parts << existing.text(r, c).trimmed().toLower();
-        existingKeys_.insert(parts.join(u'\x1'));
-      }
-    }
-
     // A watched field that is set runs the formulas that depend on it, as typing does; the
     // initial values go in quietly, as in a new row of the grid.
     QObject::connect(&rows_, &RecordSet::fieldChanged, &rows_, [this](const QString& fieldid) {
@@ -233,23 +222,6 @@ class ListImport::Run {
       if (refusedAlready) continue;  // its value was refused: that is the reason given
       fail(rowNumber, titleOf_.value(fieldid.toLower(), caption), requiredFieldText(caption));
     }
-    if (rowErrors_.empty() && !keyFields_.empty()) {
-      QStringList parts, shown;
-      for (int i : keyFields_) {
-        const QString v = rows_.field(i).asString().trimmed();
-        parts << v.toLower();
-        shown << v;
-      }
-      const QString key = parts.join(u'\x1');
-      const QString column = titleOf_.value(rows_.fieldDef(keyFields_.front()).name.toLower());
-      if (existingKeys_.contains(key)) {
-        fail(rowNumber, column, u'“' + shown.join(u';') + QStringLiteral("”已经存在"));
-      } else if (const auto seen = sheetKeys_.constFind(key); seen != sheetKeys_.constEnd()) {
-        fail(rowNumber, column, QStringLiteral("“%1”与第%2行重复").arg(shown.join(u';')).arg(seen.value()));
-      } else {
-        sheetKeys_.insert(key, rowNumber);
-      }
-    }
     if (!rowErrors_.empty()) {
       rows_.cancel();
       result_.errors.insert(result_.errors.end(), rowErrors_.begin(), rowErrors_.end());
@@ -264,7 +236,7 @@ class ListImport::Run {
     ++result_.accepted;
   }
 
-  // False when nothing is to be kept (cancelled, a formula set up wrongly, errors).
+  // False when nothing is to be kept whatever the rows: cancelled, a formula set up wrongly.
   bool build() {
     prepare();
     ImportLookups lookups(o_.ctx_, *o_.gfield_, rows_, o_.headflag_);
@@ -288,13 +260,7 @@ class ListImport::Run {
       result_.cancelled = true;
       return false;
     }
-    if (result_.accepted == 0) return false;
-    return result_.errors.empty() || options_.acceptedOnly;
-  }
-
-  bool keepAppended() {
-    result_.written = result_.accepted;
-    return result_.written > 0;
+    return true;
   }
 
   // The rows this import appended to the window's copy go again.
@@ -308,14 +274,12 @@ class ListImport::Run {
     result_.written = 0;
   }
 
-  bool write() {
+  void write() {
     const ClientDataset::ApplyResult applied = copy_.applyUpdates();
     for (const ClientDataset::RefusedChange& refused : applied.refused)
       result_.errors.push_back({sheetRowOf_.value(refused.bookmark), QString(), refused.reason});
     result_.accepted -= applied.errorCount();
-    if (!applied.refused.empty() && !options_.acceptedOnly) return false;
     result_.written = applied.applied;
-    return result_.written > 0;
   }
 
   ListImport& o_;
@@ -332,9 +296,6 @@ class ListImport::Run {
   std::vector<std::pair<QString, QString>> required_;  // fieldid, caption
   int rowidField_ = -1;
   bool rowidMapped_ = false;
-  std::vector<int> keyFields_;
-  QSet<QString> existingKeys_;
-  QHash<QString, int> sheetKeys_;  // key -> first sheet row with it
   QHash<int, int> sheetRowOf_;     // bookmark -> sheet row
   std::vector<ImportError> rowErrors_;
   bool quiet_ = false;

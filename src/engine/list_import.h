@@ -3,7 +3,8 @@
 // typed into the list's grid — a new row id from the counter, the initial values, the typed
 // values judged by type and length, look-ups that must find their row (and copy its fields),
 // the formulas of the changed fields, the required fields — and the rows are written in one
-// transaction.
+// transaction, where the database's own rules (unique codes, its checks) refuse what they
+// refuse, as on a save.
 //
 // Nothing is written unless every row passes, or, when asked, only the rows that pass. A
 // fault anywhere (a refused row, a database error, a cancel) rolls the whole transaction
@@ -76,7 +77,6 @@ class ListImport {
 
   EngineContext& ctx_;
   QString table_, formname_;
-  QStringList uniqueKey_;  // gform.index1: the fields no two rows share
   std::unique_ptr<RecordSet> ownGfield_;
   RecordSet* gfield_ = nullptr;
   int headflag_ = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // A small business for the import tests: units (form 501) and goods (form 502) whose fields
-// carry every rule a typed row meets — required code and name, a code 8 characters long and
-// unique, a unit looked up among the units in use (copying its type), a price with a formula
-// for the price with tax, an integer, a date, a check box and the creating user.
+// carry every rule a typed row meets — required code and name, a code 8 characters long,
+// a unit looked up among the units in use (copying its type), a price with a formula
+// for the price with tax, an integer, a date, a check box and the creating user. The table
+// itself refuses a code that exists and a price of a million or more.
 #include "engine/engine_context.h"
 #include "engine/list_import.h"
 #include "engine/sheet_table.h"
@@ -68,9 +69,14 @@ class ListImportTest : public ::testing::Test {
     return import.run(sheet, import.plan(sheet), options);
   }
 
+  // row|column|reason; a row the database refused (its own text, which differs between the
+  // databases) reads "row||数据库拒绝".
   static QStringList errorLines(const ImportResult& r) {
     QStringList lines;
-    for (const ImportError& e : r.errors) lines << QStringLiteral("%1|%2|%3").arg(e.row).arg(e.column, e.reason);
+    for (const ImportError& e : r.errors) {
+      const bool refused = e.row > 0 && e.column.isEmpty() && !e.reason.isEmpty();
+      lines << QStringLiteral("%1|%2|%3").arg(e.row).arg(e.column, refused ? QStringLiteral("数据库拒绝") : e.reason);
+    }
     return lines;
   }
 

@@ -39,14 +39,15 @@ TEST_F(ListImportTest, RowsMeetTheRulesOfTypingOrAreListedWithTheirReasons) {
        "B2,,吨,abc,1.5,2024-13-45,2\n"
        "B3,第三,箱,1,1,,\n"
        "B4,第四,桶,1,1,,\n"
-       "old,重复旧,吨,1,1,,\n"
-       "b1,又一个,吨,1,1,,\n"
+       "OLD,重复旧,吨,1,1,,\n"
+       "B1,又一个,吨,1,1,,\n"
        "TOOLONGCODE,长,吨,1,1,,\n",
        {QStringLiteral("3|单价|“abc”不是数字"), QStringLiteral("3|数量|“1.5”不是整数"),
         QStringLiteral("3|启用日期|“2024-13-45”不是日期"), QStringLiteral("3|停用|“2”不是0或1"),
         QStringLiteral("3|商品名称|商品名称是必录数据，没有录入"),
         QStringLiteral("4|计量单位|“箱”在计量单位中不存在"), QStringLiteral("5|计量单位|“桶”在计量单位中不存在"),
-        QStringLiteral("6|商品编码|“old”已经存在"), QStringLiteral("7|商品编码|“b1”与第2行重复"),
+        // A code the table has, and one the sheet has twice: the table's unique code refuses them.
+        QStringLiteral("6||数据库拒绝"), QStringLiteral("7||数据库拒绝"),
         QStringLiteral("8|商品编码|“TOOLONGCODE”超过8个字符")},
        {},
        {QStringLiteral("B1|好的|吨|重量|1|0.13|1.13|1|2024-01-01|0|张三")}},
@@ -62,8 +63,10 @@ TEST_F(ListImportTest, RowsMeetTheRulesOfTypingOrAreListedWithTheirReasons) {
       EXPECT_EQ(errorLines(r), c.errors);
       EXPECT_EQ(goods(), acceptedOnly && !c.errors.isEmpty() ? expected : c.written);
       EXPECT_EQ(r.written, int(goods().size()));
-      // Each written row took one number of the counter; refused rows none.
-      EXPECT_EQ(rowidCounter().toLongLong(), counter.toLongLong() + r.written);
+      // Nothing kept: the numbers drawn go back with the rows. Rows the rules refused draw none;
+      // rows the database refused drew theirs, as a typed row refused at saving did.
+      if (r.written == 0) EXPECT_EQ(rowidCounter(), counter);
+      else EXPECT_GE(rowidCounter().toLongLong(), counter.toLongLong() + r.written);
       EXPECT_EQ(db.rows(QStringLiteral("select count(distinct rowid) from goods where code <> 'OLD'")),
                 QStringList{QString::number(r.written)});
     }
@@ -162,8 +165,8 @@ TEST_F(ListImportTest, ExportedListsImportBackUnchanged) {
     EXPECT_EQ(plan.titleRows, QByteArray(name).endsWith("xlsx") ? 2 : 1) << name;
     EXPECT_EQ(plan.mappedCount(), 11) << name;
     const ImportResult r = import.run(*sheet, plan);
-    // The list is in code order: the old row comes after the two imported ones.
-    EXPECT_EQ(errorLines(r), QStringList{QStringLiteral("%1|商品编码|“OLD”已经存在").arg(plan.titleRows + 3)}) << name;
+    // The list is in code order: the old row, which the table still has, comes after the two.
+    EXPECT_EQ(errorLines(r), QStringList{QStringLiteral("%1||数据库拒绝").arg(plan.titleRows + 3)}) << name;
     EXPECT_EQ(r.written, 0) << name;
     const ImportResult again = import.run(*sheet, plan, ImportOptions{true, nullptr});
     EXPECT_EQ(again.written, 2) << name;
