@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace quorin {
 
@@ -181,11 +182,14 @@ class ListImport::Run {
     // A watched field that is set runs the formulas that depend on it, as typing does; the
     // initial values go in quietly, as in a new row of the grid.
     QObject::connect(&rows_, &RecordSet::fieldChanged, &rows_, [this](const QString& fieldid) {
-      if (quiet_ || !watched_.contains(fieldid.toLower())) return;
-      if (!calctotal(o_.ctx_, fieldid, rows_.fieldByName(fieldid).asString(), &rows_, nullptr, nullptr,
-                     *o_.gfield_, 0))
-        formulaFailed_ = true;
+      if (!quiet_) formulasAfter(fieldid);
     });
+  }
+
+  void formulasAfter(const QString& fieldid) {
+    if (!watched_.contains(fieldid.toLower())) return;
+    if (!calctotal(o_.ctx_, fieldid, rows_.fieldByName(fieldid).asString(), &rows_, nullptr, nullptr, *o_.gfield_, 0))
+      formulaFailed_ = true;
   }
 
   void fail(int row, const QString& column, const QString& reason) { rowErrors_.push_back({row, column, reason}); }
@@ -196,7 +200,7 @@ class ListImport::Run {
     const int rowNumber = sheetRow + 1;
     quiet_ = true;
     rows_.append();
-    if (toTable_) applyInitialValues(rows_, *o_.gfield_, 0, InitialValueRules::listRow(), o_.ctx_);
+    if (toTable_) applyInitialRow();
     quiet_ = false;
 
     // Columns go in as typed from left to right: a look-up picks its row as soon as its
@@ -208,7 +212,13 @@ class ListImport::Run {
         continue;
       }
       if (!v.value.isValid()) continue;  // an empty cell keeps the initial value
-      rows_.field(t.field).setValue(v.value);
+      // A value the field already holds (its initial value) changes nothing, as in the grid.
+      Field field = rows_.field(t.field);
+      const QString before = field.asString();
+      quiet_ = true;
+      field.setValue(v.value);
+      quiet_ = false;
+      if (toTable_ && field.asString() != before) formulasAfter(t.fieldid);
       if (!lookups.isLookup(t.fieldid)) continue;
       const QString reason = lookups.apply(t.fieldid);
       if (!reason.isEmpty()) fail(rowNumber, t.title, reason);
@@ -234,6 +244,19 @@ class ListImport::Run {
     sheetRowOf_.insert(rows_.bookmark(), rowNumber);
     appended_.push_back(rows_.bookmark());
     ++result_.accepted;
+  }
+
+  // The initial values are the same for every row of one import (the clock is read once, at
+  // the first row): they are worked out for the first row and copied into the others.
+  void applyInitialRow() {
+    if (initialRow_) {
+      for (const auto& [field, value] : *initialRow_) rows_.field(field).setValue(value);
+      return;
+    }
+    applyInitialValues(rows_, *o_.gfield_, 0, InitialValueRules::listRow(), o_.ctx_);
+    initialRow_.emplace();
+    for (int i = 0; i < rows_.fieldCount(); ++i)
+      if (!rows_.field(i).isNull()) initialRow_->emplace_back(i, rows_.field(i).rawValue());
   }
 
   // False when nothing is to be kept whatever the rows: cancelled, a formula set up wrongly.
@@ -298,6 +321,7 @@ class ListImport::Run {
   bool rowidMapped_ = false;
   QHash<int, int> sheetRowOf_;     // bookmark -> sheet row
   std::vector<ImportError> rowErrors_;
+  std::optional<std::vector<std::pair<int, QVariant>>> initialRow_;
   bool quiet_ = false;
   bool formulaFailed_ = false;
   ImportResult result_;

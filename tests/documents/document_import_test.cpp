@@ -2,36 +2,21 @@
 // with 增加 would (line numbers, formulas, the header's sums) and 保存 writes them with it.
 #include "document_window_fixture.h"
 #include "support/qstring_print.h"
-#include "templates/common/import_dialog.h"
+#include "support/import_dialog_driving.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace quorin::test {
 namespace {
 
 class DocumentImportTest : public DocumentWindowTest {
  protected:
-  void importWith(Ttype05* w, const std::function<void(ImportDialog&)>& drive) {
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      driven = true;
-      drive(*dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    w->import1->trigger();
-    QApplication::processEvents();
-    EXPECT_TRUE(driven);
-  }
   QTemporaryDir dir;
 };
 
 TEST_F(DocumentImportTest, LinesJoinTheDocumentAndAreSavedWithIt) {
-  QUORIN_EMBEDDED_ONLY("a window over the file");
   addDocument(QStringLiteral("IN7"), 501, QStringLiteral("2024-03-04"), QStringLiteral("S1"),
               {{QStringLiteral("M1"), 2}, {QStringLiteral("M2"), 3}});
   Ttype05* w = openDocument(501, QStringLiteral("IN7"));
@@ -43,7 +28,7 @@ TEST_F(DocumentImportTest, LinesJoinTheDocumentAndAreSavedWithIt) {
   f.write(QStringLiteral("物料,数量,单价\nM3,4,2.5\n,1,1\n").toUtf8());
   f.close();
 
-  importWith(w, [&](ImportDialog& d) {
+  driveImportDialog(w->import1, [&](ImportDialog& d) {
     ASSERT_TRUE(d.openFile(path));
     ImportResult r = d.runImport();
     EXPECT_EQ(r.written, 0);

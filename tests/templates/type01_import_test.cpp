@@ -1,14 +1,13 @@
 // 导入 in a list window: the dialog shows the mapping and the first rows, the rows go in by the
 // rules of typing, and the list shows them afterwards; errors keep the table as it was.
 #include "support/qstring_print.h"
-#include "templates/common/import_dialog.h"
+#include "support/import_dialog_driving.h"
 #include "type01_fixture.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace quorin::test {
 namespace {
@@ -22,20 +21,6 @@ class Type01ImportTest : public Type01Test {
     f.write(text.toUtf8());
     return path;
   }
-  // Clicks 导入 and hands the modal dialog to drive once it is up.
-  void importWith(Ttype01* w, const std::function<void(ImportDialog&)>& drive) {
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      driven = true;
-      drive(*dialog);
-      if (dialog->isVisible()) dialog->reject();
-    });
-    w->import1->trigger();
-    settle();
-    EXPECT_TRUE(driven);
-  }
   QTemporaryDir dir;
 };
 
@@ -45,7 +30,7 @@ TEST_F(Type01ImportTest, ImportShowsMappingAndPreviewThenTheListShowsTheNewRows)
   ASSERT_TRUE(w->import1->isVisible());
   EXPECT_EQ(w->printmenu->actions().indexOf(w->import1), w->printmenu->actions().indexOf(w->excle1) + 1);
   const QString path = writeCsv(QStringLiteral("物料编码,单价,数量,备注,无关\nA02,25,3,第一,x\nB02,3,10,\"第二,行\",y\n"));
-  importWith(w, [&](ImportDialog& d) {
+  driveImportDialog(w->import1, [&](ImportDialog& d) {
     ASSERT_TRUE(d.openFile(path));
     auto* mapping = d.findChild<QTableWidget*>(QStringLiteral("mapping"));
     auto* preview = d.findChild<QTableWidget*>(QStringLiteral("preview"));
@@ -77,7 +62,7 @@ TEST_F(Type01ImportTest, ErrorsAreListedAndSavableAndNothingIsWritten) {
   ASSERT_NE(w, nullptr);
   const QString path = writeCsv(QStringLiteral("物料编码,数量\nA02,3\nZ99,x\n"));
   const QString errorsPath = dir.filePath(QStringLiteral("errors.xlsx"));
-  importWith(w, [&](ImportDialog& d) {
+  driveImportDialog(w->import1, [&](ImportDialog& d) {
     ASSERT_TRUE(d.openFile(path));
     const ImportResult r = d.runImport();
     EXPECT_EQ(r.written, 0);
