@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QHash>
 #include <QIODevice>
-#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 
