@@ -74,6 +74,8 @@ class DocumentFrame : public TemplateFrame {
   // ----- buttons -----
   void BT_adddocClick();
   void BT_saveClick() override;
+  // 导入: lines from a spreadsheet into the open document, saved with it by 保存.
+  void importClick() override;
   void BT_postdataClick();
   void BT_deldocClick();
   void BT_findClick() override;  // 清单

@@ -13,6 +13,7 @@
 #include "platform/db/datasets/client_dataset.h"
 #include "platform/db/datasets/query.h"
 #include "templates/common/header_panel.h"
+#include "templates/common/import_dialog.h"
 
 #include <QLabel>
 
@@ -236,6 +237,21 @@ qint64 DocumentFrame::loadedCt() const {
 void DocumentFrame::FormClose() {
   for (ClientDataset* ds : {client_hdtable, client_dttable, client_detailtable})
     if (ds != nullptr) ds->close();
+}
+
+void DocumentFrame::importClick() {
+  // As 增加 would: an editable document with lines; what is being typed in the header counts.
+  Panel3->completeTyping();
+  if (!editable || form.dttable.isEmpty() || !client_dttable->active()) return;
+  guarded([&] {
+    if (client_hdtable->isEditing()) client_hdtable->post();
+    dbg1->commitEdit();
+    ImportDialog dialog(engine(), std::make_unique<ListImport>(engine(), *data_gfield, 1, *client_dttable, form.formname),
+                        this);
+    dialog.exec();
+    // Rows taken back after a failed import leave sums behind, as a deleted line would.
+    for (const QString& f : detailSumFields) copyDetailSum(f);
+  });
 }
 
 }  // namespace quorin

@@ -7,6 +7,10 @@
 
 namespace quorin {
 
+QString requiredFieldText(const QString& fieldname) {
+  return fieldname + QStringLiteral("是必录数据，没有录入");
+}
+
 bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort& port,
                    QString* emptyField) {
   if (!dataset.active() || dataset.isEmpty()) return false;
@@ -18,7 +22,7 @@ bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort
   for (int row = 0, n = rows.count(); row < n; ++row) {
     if (!rows.flag(row, keyCol) || rows.integer(row, headCol) != headflag) continue;
     if (dataset.fieldByName(rows.text(row, fieldCol)).asString().isEmpty()) {
-      port.message(rows.text(row, nameCol) + QStringLiteral("是必录数据，没有录入"));
+      port.message(requiredFieldText(rows.text(row, nameCol)));
       if (emptyField) *emptyField = rows.text(row, fieldCol);
       return true;
     }

@@ -15,6 +15,9 @@ class UserPort;
 // empty; the user has then been told fieldname + "是必录数据，没有录入" and, when asked for,
 // emptyField names that field (its fieldid), so the window can go to it. False for an empty
 // dataset or when every required field is filled.
+// The text that tells a required field was left empty.
+QString requiredFieldText(const QString& fieldname);
+
 bool keyinputcheck(RecordSet& dataset, RecordSet& gfield, int headflag, UserPort& port,
                    QString* emptyField = nullptr);
 

@@ -79,12 +79,18 @@ FormulaRunner::Prepared& FormulaRunner::prepared(const QString& formula, int pla
   cache_.insert(formula, p);
   const QString text = parameterizedText(formula);
   if (text.isEmpty()) return *p;
+  // A server refuses some formulas with parameters (their types are unknown) and then fails
+  // the whole transaction around the attempt: inside one, the attempt gets a savepoint of its
+  // own, so that the formula can still run as its text in the caller's transaction.
+  const bool guarded = conn_->inTransaction();
+  if (guarded) conn_->beginTrans();
   try {
     Statement st = conn_->prepare(QStringLiteral("select ") + text + QStringLiteral(" as myvalue "));
     const int column = myvalueColumn(st);
     std::vector<int> paramSlots;
     for (int i = 1; i <= placeholders; ++i)
       paramSlots.push_back(st.parameterIndex(QStringLiteral(":qv%1").arg(i).toStdString()));
+    if (guarded) conn_->commitTrans();
     for (int slot : paramSlots)
       if (slot <= 0) return *p;
     if (column < 0) return *p;
@@ -92,6 +98,7 @@ FormulaRunner::Prepared& FormulaRunner::prepared(const QString& formula, int pla
     p->paramSlots = std::move(paramSlots);
     p->column = column;
   } catch (const DbError&) {
+    if (guarded) conn_->rollbackTrans();
     // Runs as its text, which reports the database's own error when there is one.
   }
   return *p;

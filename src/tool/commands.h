@@ -15,4 +15,6 @@ int runCopyCommand(const QStringList& args);     // copy FILE postgresql://USER@
 int runBackupCommand(const QStringList& args);   // backup FILE OUT
 int runRestoreCommand(const QStringList& args);  // restore BACKUP FILE [--replace]
 int runCheckCommand(const QStringList& args);    // check FILE
+int runImportCommand(const QStringList& args);   // import FILE FORMID SPREADSHEET [--sheet NAME] [--accepted-only]
+int runExportCommand(const QStringList& args);   // export FILE FORMID OUT.xlsx|OUT.csv
 }  // namespace quorin

@@ -3,6 +3,7 @@
 #include "tool/commands.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
 #include <map>
@@ -24,6 +25,8 @@ const char* const kUsage =
     "  quorin-tool backup FILE OUT\n"
     "  quorin-tool restore BACKUP FILE [--replace]\n"
     "  quorin-tool check FILE\n"
+    "  quorin-tool import FILE FORMID SPREADSHEET.xlsx|.csv [--sheet NAME] [--accepted-only] [--user CODE]\n"
+    "  quorin-tool export FILE FORMID OUT.xlsx|OUT.csv\n"
     "  quorin-tool --version | --help\n"
     "FILE may also be a PostgreSQL database: postgresql://USER@HOST[:PORT]/NAME\n"
     "(the password from PGPASSWORD, ~/.pgpass or a service file, never on the command line).\n";
@@ -32,8 +35,10 @@ void usage() { std::fputs(kUsage, stderr); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Printing lays text out with fonts, which needs a GUI application; no display is used.
-  const bool printing = argc > 1 && std::string_view(argv[1]) == "print";
+  // Printing lays text out with fonts, which needs a GUI application; exporting builds the
+  // list's grid, which needs a widget application. No display is used.
+  const bool exporting = argc > 1 && std::string_view(argv[1]) == "export";
+  const bool printing = exporting || (argc > 1 && std::string_view(argv[1]) == "print");
   if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt's own notes about the headless platform are no output of the command.
   if (printing)
@@ -41,7 +46,9 @@ int main(int argc, char** argv) {
       if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
     });
   std::unique_ptr<QCoreApplication> application =
-      printing ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+      exporting  ? std::make_unique<QApplication>(argc, argv)
+      : printing ? std::make_unique<QGuiApplication>(argc, argv)
+                 : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *application;
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
       {QStringLiteral("backup"), quorin::runBackupCommand},
       {QStringLiteral("restore"), quorin::runRestoreCommand},
       {QStringLiteral("check"), quorin::runCheckCommand},
+      {QStringLiteral("import"), quorin::runImportCommand},
+      {QStringLiteral("export"), quorin::runExportCommand},
   };
   auto it = commands.find(args.first());
   if (it == commands.end()) {

@@ -110,11 +110,8 @@ class WorkbookWriter {
 
  private:
   void collectColumns() {
-    const QHeaderView* header = grid_.tableView()->horizontalHeader();
-    for (int visual = 0; visual < grid_.columnCount(); ++visual) {
-      const int logical = header->logicalIndex(visual) < 0 ? visual : header->logicalIndex(visual);
+    for (const int logical : exportedColumns(grid_)) {
       const GridColumn* column = grid_.column(logical);
-      if (column == nullptr || !column->visible()) continue;
       SheetColumn c;
       c.gridColumn = logical;
       c.column = column;
@@ -313,6 +310,17 @@ std::filesystem::perms finalMode(const std::filesystem::path& target) {
 }
 
 }  // namespace
+
+std::vector<int> exportedColumns(const DataGrid& grid) {
+  std::vector<int> columns;
+  const QHeaderView* header = grid.tableView()->horizontalHeader();
+  for (int visual = 0; visual < grid.columnCount(); ++visual) {
+    const int logical = header->logicalIndex(visual) < 0 ? visual : header->logicalIndex(visual);
+    const GridColumn* column = grid.column(logical);
+    if (column != nullptr && column->visible()) columns.push_back(logical);
+  }
+  return columns;
+}
 
 std::unique_ptr<ExportProgress> progressDialogFor(QWidget* window) {
   return std::make_unique<ProgressDialog>(window);

@@ -5,6 +5,7 @@
 // display format, and the footer sums.
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -36,6 +37,9 @@ QString excelFileName(const QString& chosen);
 
 // The most rows a worksheet holds; a grid with more goes on over further sheets.
 constexpr int kWorksheetRowLimit = 1048576;
+
+// The grid's visible columns as the exports write them: logical indexes in the order shown.
+std::vector<int> exportedColumns(const DataGrid& grid);
 
 // Writes the grid to a workbook at path. The file appears only once it is complete: a failed
 // export leaves an existing file of that name as it was. False with a reason on failure.

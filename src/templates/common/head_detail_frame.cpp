@@ -21,6 +21,7 @@
 #include "templates/common/quiet_hooks.h"
 #include "templates/common/record_navigator.h"
 #include "templates/common/watched_fields.h"
+#include "templates/common/import_dialog.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -72,6 +73,7 @@ void HeadDetailFrame::takeLinkValuesAsPremise() {
 }
 
 bool HeadDetailFrame::buildHeaderAndDetail(bool gridFormats, const QStringList& alsoWatched) {
+  import1->setVisible(true);
   datalinkfields = datalinkFields(*data_gfield);
   bool formatted = false;
   if (gridFormats) {
@@ -158,6 +160,19 @@ void HeadDetailFrame::BT_ADDClick() {
     client_dttable->append();
     // Typing goes on at once in the new row.
     dbg1->focusFirstEditableCell();
+  });
+}
+
+void HeadDetailFrame::importClick() {
+  if (!editable || !BT_ADD->isVisible() || !BT_ADD->isEnabled() || !mayAddRow()) return;
+  if (!headerComplete(QStringLiteral("主表录入数据不完整,不能增加"))) return;
+  if (!client_dttable->active()) return;
+  guarded([&] {
+    dbg1->commitEdit();
+    ImportDialog dialog(engine(), std::make_unique<ListImport>(engine(), *data_gfield, 1, *client_dttable,
+                                                               gformText("formname")),
+                        this);
+    dialog.exec();
   });
 }
 

@@ -82,6 +82,8 @@ class HeadDetailFrame : public TemplateFrame {
   // Posts the row being edited and writes the detail's changes in one transaction (refused
   // rows reported, left pending), once the header is complete.
   void BT_saveClick() override;
+  // 导入: detail rows from a spreadsheet, as 增加 would add them; 保存 writes them.
+  void importClick() override;
   void BT_returnClick() override;  // returns the current detail row and closes
   void BT_findClick() override;    // the query panel, once the header is complete
   void BT_printClick() override;   // the diagnostics window

@@ -112,9 +112,13 @@ void TemplateFrame::buildMenus() {
   printmenu->setObjectName(QStringLiteral("printmenu"));
   N5 = printmenu->addAction(QStringLiteral("打印设计"));
   excle1 = printmenu->addAction(QStringLiteral("转excle"));
+  import1 = printmenu->addAction(QStringLiteral("导入"));
+  import1->setObjectName(QStringLiteral("import1"));
+  import1->setVisible(false);
   N6 = printmenu->addSeparator();
   connect(N5, &QAction::triggered, this, [this] { printdesignClick(); });
   connect(excle1, &QAction::triggered, this, [this] { excleOUTClick(); });
+  connect(import1, &QAction::triggered, this, [this] { importClick(); });
 
   linkmenu = new QMenu(this);
   linkmenu->setObjectName(QStringLiteral("linkmenu"));

@@ -145,6 +145,7 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   QMenu* printmenu;
   QAction* N5;              // 打印设计
   QAction* excle1;          // 转excle
+  QAction* import1;         // 导入: shown by the templates whose grid takes imported rows
   QAction* N6;              // separator before the layouts
   QMenu* linkmenu;
   QMenu* gridmenu;
@@ -209,6 +210,7 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   virtual PrintRequest printRequest();
   // The spreadsheet export and the grid pop-up menu act on the main grid (frame_grid_menu.cpp).
   virtual void excleOUTClick();
+  virtual void importClick() {}
   virtual void FrosenClick();
   virtual void FrosenFreeClick();
   virtual void GridshowchangeClick();

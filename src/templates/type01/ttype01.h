@@ -39,6 +39,8 @@ class Ttype01 : public ListFrame {
   void BT_DelClick() override;
   void BT_cancelClick() override;
   void BT_saveClick() override;
+  // 导入: a spreadsheet into the table by the rules of typing, then the list read again.
+  void importClick() override;
 
   // ----- dataset and grid events -----
   void client_hdtableAfterInsert() override;

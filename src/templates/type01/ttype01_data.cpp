@@ -10,6 +10,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/delete_guard.h"
+#include "templates/common/import_dialog.h"
 #include "templates/common/link_menu.h"
 
 #include <QAction>
@@ -100,6 +101,22 @@ void Ttype01::BT_saveClick() {
   // Re-reading shows what other users added meanwhile. It comes after the commit, so a
   // failing read cannot take back a save that succeeded.
   if (gformFlag("refresh_aftersave")) guarded([&] { copy.refresh(); });
+}
+
+void Ttype01::importClick() {
+  if (!import1->isVisible() || !client_hdtable->active()) return;
+  // The import writes to the table itself; the window's own changes come first.
+  if (client_hdtable->hasPendingChanges()) {
+    port().message(QStringLiteral("请先保存或取消修改，再导入。"));
+    return;
+  }
+  int written = 0;
+  guarded([&] {
+    ImportDialog dialog(engine(), formid, this);
+    dialog.exec();
+    written = dialog.lastResult().written;
+  });
+  if (written > 0) rereadList();
 }
 
 void Ttype01::refreshData() {
