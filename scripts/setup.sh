@@ -9,7 +9,7 @@ packages=(
   qt6-qpa-plugins
   qt6-translations-l10n
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libpq-dev
-  libquazip1-qt6-dev qt6-charts-dev libzint-dev
+  zlib1g-dev qt6-charts-dev libzint-dev
   cups printer-driver-cups-pdf zbar-tools
   postgresql-15
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,6 @@
 #pragma once
 // The .xlsx side of the spreadsheet reader (engine/sheet_table.h): a zip of XML parts read
-// with QuaZip and QXmlStreamReader.
+// with the zip reader (engine/zip_archive.h) and QXmlStreamReader.
 #include "engine/sheet_table.h"
 
 namespace quorin {
