@@ -118,7 +118,7 @@ void DocumentFrame::addHeaderPanel(int stretch) {
 void DocumentFrame::addLinesGrid() {
   dbg1 = addEditGrid(client_dttable);
   gridheadflag = 1;
-  import1->setVisible(true);
+  offerImport(true);
   wireGrid(dbg1, 1);
 }
 

@@ -8,7 +8,7 @@ namespace quorin {
 
 namespace {
 
-QString quoted(const QString& text) { return u'“' + text + u'”'; }
+QString quotedText(const QString& text) { return u'“' + text + u'”'; }
 
 // Text typed as a number: blanks and thousands separators aside, as the grid's editor takes it.
 bool textNumber(const QString& text, double& number) {
@@ -24,9 +24,9 @@ ImportValue number(const SheetCell& cell, bool integer) {
   double n = cell.number;
   const bool fromCell = cell.kind == SheetCell::Kind::Number || cell.kind == SheetCell::Kind::Boolean;
   if (!fromCell && !textNumber(cell.text, n))
-    return {{}, quoted(cell.text) + (integer ? QStringLiteral("不是整数") : QStringLiteral("不是数字"))};
+    return {{}, quotedText(cell.text) + (integer ? QStringLiteral("不是整数") : QStringLiteral("不是数字"))};
   if (!integer) return {n, {}};
-  if (n != std::floor(n) || std::fabs(n) > 9.0e15) return {{}, quoted(cell.text) + QStringLiteral("不是整数")};
+  if (n != std::floor(n) || std::fabs(n) > 9.0e15) return {{}, quotedText(cell.text) + QStringLiteral("不是整数")};
   return {qint64(n), {}};
 }
 
@@ -47,7 +47,7 @@ ImportValue date(const SheetCell& cell) {
     if (dt.time() == QTime(0, 0)) return {dt.date().toString(QStringLiteral("yyyy-MM-dd")), {}};
     return {dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), {}};
   }
-  return {{}, quoted(cell.text) + QStringLiteral("不是日期")};
+  return {{}, quotedText(cell.text) + QStringLiteral("不是日期")};
 }
 
 ImportValue checkBox(const SheetCell& cell) {
@@ -55,7 +55,7 @@ ImportValue checkBox(const SheetCell& cell) {
   if (t == QLatin1String("1") || t == QLatin1String("true") || t == QStringLiteral("是") || t == QStringLiteral("√"))
     return {qint64(1), {}};
   if (t == QLatin1String("0") || t == QLatin1String("false") || t == QStringLiteral("否")) return {qint64(0), {}};
-  return {{}, quoted(cell.text) + QStringLiteral("不是0或1")};
+  return {{}, quotedText(cell.text) + QStringLiteral("不是0或1")};
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ ImportValue importValue(const SheetCell& cell, const ImportTarget& target) {
   }
   const QString text = cell.text;
   if (target.size > 0 && text.size() > target.size)
-    return {{}, quoted(text) + QStringLiteral("超过%1个字符").arg(target.size)};
+    return {{}, quotedText(text) + QStringLiteral("超过%1个字符").arg(target.size)};
   return {text, {}};
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/datasets/record_set.h"
 #include "tool/commands.h"
+#include "tool/console_user_port.h"
 #include "tool/parameter_limits.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@
 namespace quorin {
 
 namespace {
-void printErr(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
 // What the routine would tell the user goes to standard error; the question is answered by
 // running the command.

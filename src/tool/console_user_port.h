@@ -7,16 +7,19 @@
 
 namespace quorin {
 
+// One line of text on standard error, in UTF-8.
+inline void printErr(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+
 class ConsoleUserPort : public UserPort {
  public:
-  void message(const QString& text) override { print(text); }
+  void message(const QString& text) override { printErr(text); }
   void warning(const QString& text, const QString& = QString()) override {
-    print(text);
+    printErr(text);
     ++warnings_;
   }
-  void error(const QString& text) override { print(text); }
+  void error(const QString& text) override { printErr(text); }
   bool question(const QString& text) override {
-    print(text);
+    printErr(text);
     return false;
   }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -26,7 +29,6 @@ class ConsoleUserPort : public UserPort {
   int warnings() const { return warnings_; }
 
  private:
-  static void print(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
   int warnings_ = 0;
 };
 

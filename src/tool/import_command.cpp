@@ -15,7 +15,6 @@ namespace quorin {
 
 namespace {
 
-void printErr(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
 int importUsage() {
   std::fputs("usage: quorin-tool import FILE FORMID SPREADSHEET [--sheet NAME] [--accepted-only] [--user CODE]\n", stderr);

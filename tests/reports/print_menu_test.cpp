@@ -53,7 +53,9 @@ TEST_F(PrintMenu, ListsTheFixedEntriesAndTheFormsListedLayouts) {
   const QStringList listed = db.rows(QStringLiteral("select reportname from _sysreport where showonmenu=1 and  formid=11 and formtype= 1"));
   EXPECT_EQ(listed.size(), 3);
   EXPECT_FALSE(listed.contains(QStringLiteral("内部")));
-  EXPECT_EQ(joined(captions), joined(QStringList{QStringLiteral("打印设计"), QStringLiteral("转excle"), QStringLiteral("-")} + listed));
+  // An editable list also takes rows from a spreadsheet: 导入 stands beside 转excle.
+  EXPECT_EQ(joined(captions), joined(QStringList{QStringLiteral("打印设计"), QStringLiteral("转excle"), QStringLiteral("导入"),
+                                                 QStringLiteral("-")} + listed));
 }
 
 TEST_F(PrintMenu, EachLayoutEntryPrintsItsOwnLayoutWithTheWindowsRows) {

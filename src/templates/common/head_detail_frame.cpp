@@ -73,7 +73,7 @@ void HeadDetailFrame::takeLinkValuesAsPremise() {
 }
 
 bool HeadDetailFrame::buildHeaderAndDetail(bool gridFormats, const QStringList& alsoWatched) {
-  import1->setVisible(true);
+  offerImport(true);
   datalinkfields = datalinkFields(*data_gfield);
   bool formatted = false;
   if (gridFormats) {

@@ -107,12 +107,19 @@ QAction* TemplateFrame::addButton(const QString& caption, FrameIcon icon) {
   return action;
 }
 
+void TemplateFrame::offerImport(bool on) {
+  import1->setVisible(on);
+  if (!on) printmenu->removeAction(import1);
+  else if (!printmenu->actions().contains(import1)) printmenu->insertAction(N6, import1);
+}
+
 void TemplateFrame::buildMenus() {
   printmenu = new QMenu(this);
   printmenu->setObjectName(QStringLiteral("printmenu"));
   N5 = printmenu->addAction(QStringLiteral("打印设计"));
   excle1 = printmenu->addAction(QStringLiteral("转excle"));
-  import1 = printmenu->addAction(QStringLiteral("导入"));
+  // 导入 joins the drop-down only in the windows that offer it (offerImport).
+  import1 = new QAction(QStringLiteral("导入"), this);
   import1->setObjectName(QStringLiteral("import1"));
   import1->setVisible(false);
   N6 = printmenu->addSeparator();

@@ -124,6 +124,9 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
 
   // The grid whose operations follow the flags and that carries the grid pop-up menu.
   void setMainGrid(DataGrid* grid);
+  // 导入 after 转excle in the print drop-down, for a grid that takes imported rows; off
+  // takes it out again.
+  void offerImport(bool on);
   // The window's editable grid "dbg1" over rows, filling the rest of the body: deletions ask
   // the user first, and it is the main grid.
   DataGrid* addEditGrid(RecordSet* rows);
@@ -145,7 +148,7 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   QMenu* printmenu;
   QAction* N5;              // 打印设计
   QAction* excle1;          // 转excle
-  QAction* import1;         // 导入: shown by the templates whose grid takes imported rows
+  QAction* import1;         // 导入: in the drop-down of the templates whose grid takes imported rows
   QAction* N6;              // separator before the layouts
   QMenu* linkmenu;
   QMenu* gridmenu;

@@ -69,7 +69,7 @@ bool Ttype01::Init() {
   buildColumns();
   applyUpdateKey();
   // Rows come in by import where they may be added and saved; a look-up window takes none.
-  import1->setVisible(editable && BT_save->isVisible() && BT_ADD->isVisible() && !BT_return->isVisible());
+  offerImport(editable && BT_save->isVisible() && BT_ADD->isVisible() && !BT_return->isVisible());
 
   loaded = true;
   if (!client_hdtable->isEmpty()) client_hdtable->first();
