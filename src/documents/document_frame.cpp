@@ -163,14 +163,7 @@ void DocumentFrame::readFormExtras() {
 
 void DocumentFrame::buildGrids() {
   if (dbg1 == nullptr) return;
-  GridFormatTarget target;
-  target.grid = dbg1;
-  target.formid = formid;
-  target.formtype = formtype;
-  target.headflag = 1;
-  target.gfield = data_gfield;
-  target.colors = services().colors;
-  formatapplied = initgrid(engine(), target);
+  formatapplied = initgrid(engine(), gridFormatTarget(dbg1, 1, data_gfield, services().colors));
   if (formatapplied) return;
   SysdictPickLists pickLists(engine().scratch());
   addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 1, services().colors, pickLists));

@@ -163,16 +163,9 @@ void Ttype09::Init() {
   // The sort order names fields of the list: set once it is open, it stays over re-reads.
   client_hdtable->setIndexFieldNames(gformText("index1"));
 
-  GridFormatTarget target;
-  target.grid = dbg1;
-  target.formid = formid;
-  target.formtype = formtype;
-  target.headflag = 0;
-  target.gfield = data_gfield;
-  target.colors = services().colors;
-  if (!initgrid(engine(), target)) {
+  if (!initgrid(engine(), gridFormatTarget(dbg1, 0, data_gfield, services().colors))) {
     SysdictPickLists pickLists(engine().scratch());
-    addSpecColumns(*dbg1, buildColumns(*data_gfield, 0, target.colors, pickLists));
+    addSpecColumns(*dbg1, buildColumns(*data_gfield, 0, services().colors, pickLists));
   }
   dbg1->setReadOnly(true);
   hdtable1AfterScroll();

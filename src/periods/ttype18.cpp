@@ -139,14 +139,7 @@ void Ttype18::buildParameters() {
 }
 
 void Ttype18::buildColumns() {
-  GridFormatTarget target;
-  target.grid = dbg1;
-  target.formid = formid;
-  target.formtype = formtype;
-  target.headflag = 1;
-  target.gfield = data_gfield;
-  target.colors = services().colors;
-  formatapplied = initgrid(engine(), target);
+  formatapplied = initgrid(engine(), gridFormatTarget(dbg1, 1, data_gfield, services().colors));
   if (!formatapplied) {
     SysdictPickLists pickLists(engine().scratch());
     addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 1, services().colors, pickLists));

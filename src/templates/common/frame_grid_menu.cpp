@@ -25,15 +25,21 @@ void TemplateFrame::GridshowchangeClick() {
   dialog.exec();
 }
 
-void TemplateFrame::GridcontrolClick() {
-  if (!mainGrid_) return;
+GridFormatTarget TemplateFrame::gridFormatTarget(DataGrid* grid, int headflag, RecordSet* gfield,
+                                                 const GridColors& colors) const {
   GridFormatTarget target;
-  target.grid = mainGrid_;
+  target.grid = grid;
   target.formid = formid;
   target.formtype = formtype;
-  target.headflag = gridheadflag;
-  target.colors = services_.colors;
-  TGridFormat dialog(engine(), target, this);
+  target.headflag = headflag;
+  target.gfield = gfield;
+  target.colors = colors;
+  return target;
+}
+
+void TemplateFrame::GridcontrolClick() {
+  if (!mainGrid_) return;
+  TGridFormat dialog(engine(), gridFormatTarget(mainGrid_, gridheadflag, nullptr, services_.colors), this);
   dialog.exec();
 }
 

@@ -76,16 +76,7 @@ bool HeadDetailFrame::buildHeaderAndDetail(bool gridFormats, const QStringList& 
   offerImport(true);
   datalinkfields = datalinkFields(*data_gfield);
   bool formatted = false;
-  if (gridFormats) {
-    GridFormatTarget target;
-    target.grid = dbg1;
-    target.formid = formid;
-    target.formtype = formtype;
-    target.headflag = 1;
-    target.gfield = data_gfield;
-    target.colors = colors;
-    formatted = initgrid(engine(), target);
-  }
+  if (gridFormats) formatted = initgrid(engine(), gridFormatTarget(dbg1, 1, data_gfield, colors));
   SysdictPickLists pickLists(engine().scratch());
   if (!formatted) addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 1, colors, pickLists));
   // Types 20 and 30 hide the columns the hidden-field list names (none while it has no source).

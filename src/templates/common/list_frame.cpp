@@ -92,14 +92,7 @@ ListRestriction ListFrame::restriction() const {
 }
 
 void ListFrame::buildColumns() {
-  GridFormatTarget target;
-  target.grid = dbg1;
-  target.formid = formid;
-  target.formtype = formtype;
-  target.headflag = 0;
-  target.gfield = data_gfield;
-  target.colors = colors;
-  formatapplied = initgrid(engine(), target);
+  formatapplied = initgrid(engine(), gridFormatTarget(dbg1, 0, data_gfield, colors));
   if (!formatapplied) {
     SysdictPickLists pickLists(engine().scratch());
     addSpecColumns(*dbg1, quorin::buildColumns(*data_gfield, 0, colors, pickLists));

@@ -33,6 +33,7 @@ class QVBoxLayout;
 namespace quorin {
 
 class ClientDataset;
+struct GridFormatTarget;
 class EngineContext;
 class Query;
 class RecordSet;
@@ -127,6 +128,9 @@ class TemplateFrame : public QWidget, public LinkMenuHandlers {
   // 导入 after 转excle in the print drop-down, for a grid that takes imported rows; off
   // takes it out again.
   void offerImport(bool on);
+  // What the grid formats of this window apply to: `grid`, showing the fields of `headflag`
+  // of the form's gfield rows (null: read from the database), in `colors`.
+  GridFormatTarget gridFormatTarget(DataGrid* grid, int headflag, RecordSet* gfield, const GridColors& colors) const;
   // The window's editable grid "dbg1" over rows, filling the rest of the body: deletions ask
   // the user first, and it is the main grid.
   DataGrid* addEditGrid(RecordSet* rows);
