@@ -4,19 +4,18 @@
 #include "platform/db/datasets/record_set.h"
 #include "platform/ui/data_grid.h"
 #include "templates/common/chart_output.h"
+#include "templates/common/excel_export.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,11 +42,8 @@ std::vector<ShownColumn> shownColumns(const DataGrid& grid) {
   std::vector<ShownColumn> shown;
   const RecordSet* rows = grid.dataSet();
   if (rows == nullptr) return shown;
-  const QHeaderView* header = grid.tableView()->horizontalHeader();
-  for (int visual = 0; visual < grid.columnCount(); ++visual) {
-    const int logical = header->logicalIndex(visual) < 0 ? visual : header->logicalIndex(visual);
+  for (int logical : exportedColumns(grid)) {
     const GridColumn* column = grid.column(logical);
-    if (column == nullptr || !column->visible()) continue;
     const int field = rows->fieldIndex(column->fieldName());
     if (field < 0) continue;
     const FieldType type = rows->fieldDef(field).type;
